@@ -1,0 +1,25 @@
+#include "core/startup.h"
+
+#include "board/zobrist.h"
+#include "movegen/attacks.h"
+#include "search/search.h"
+
+namespace vorn {
+
+int ignore_interrupt = 0;
+
+void init_tables() {
+  rng_seed();
+  init_attack_tables();
+  init_keys();
+  init_reduction_tables();
+}
+
+void init_tables_seeded(int t1, int t2) {
+  rng_seed_with(t1, t2);
+  init_attack_tables();
+  init_keys();
+  init_reduction_tables();
+}
+
+}  // namespace vorn

@@ -1,0 +1,9 @@
+// Debug commands: printposition, legalmoves, printhash.
+#pragma once
+#include "core/engine.h"
+
+namespace vorn {
+
+bool debug_command(Engine& e, const char* word);
+
+}  // namespace vorn

@@ -1,0 +1,21 @@
+// Pawn-structure facts, cached by pawn key.
+#pragma once
+#include "core/types.h"
+
+namespace vorn {
+
+struct Engine;
+
+struct PawnInfo {
+  uint64_t key;
+  Bitboard open_files;
+  Bitboard half_open[2];
+  Bitboard passed[2];
+  Bitboard unsupported[2];
+};
+static_assert(sizeof(PawnInfo) == 64, "pawn cache entries are 64 bytes in both builds");
+
+void compute_pawn_info(PawnInfo& info, Bitboard white_pawns, Bitboard black_pawns);
+const PawnInfo& pawn_info(Engine& e);
+
+}  // namespace vorn

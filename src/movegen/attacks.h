@@ -1,0 +1,42 @@
+// Line-indexed attack tables and leaper tables, built once at start-up.
+#pragma once
+#include "core/types.h"
+
+namespace vorn {
+
+enum Line : int { LINE_RANK = 0, LINE_FILE = 1, LINE_ANTIDIAGONAL = 2, LINE_DIAGONAL = 3, LINE_NONE = 4 };
+
+extern const int line_step[4];
+extern const Bitboard line_mask[64][4];
+extern const uint64_t line_magic[64][4];
+extern const int line_direction[2][4];
+extern const Bitboard promotion_rank[2];
+extern const Bitboard ep_rank[2];
+
+struct AttackTables {
+  uint8_t line_type[64][64];
+  Bitboard slide_attacks[64][64][4];  // [square][index][line]
+  Bitboard knight_attacks[64];
+  Bitboard king_attacks[64];
+  Bitboard pawn_attacks[64][2];
+  Bitboard between[64][64];           // squares_between, precomputed
+};
+extern AttackTables attack_tables;
+
+void init_attack_tables();
+
+inline Bitboard line_attack(int s, int line, Bitboard occupied) {
+  return attack_tables.slide_attacks[s][((~occupied & line_mask[s][line]) * line_magic[s][line]) >> 58][line];
+}
+inline Bitboard rook_attacks(int s, Bitboard occ) { return line_attack(s, LINE_RANK, occ) | line_attack(s, LINE_FILE, occ); }
+inline Bitboard bishop_attacks(int s, Bitboard occ) {
+  return line_attack(s, LINE_ANTIDIAGONAL, occ) | line_attack(s, LINE_DIAGONAL, occ);
+}
+inline Bitboard queen_attacks(int s, Bitboard occ) { return rook_attacks(s, occ) | bishop_attacks(s, occ); }
+inline Bitboard knight_attacks(int s) { return attack_tables.knight_attacks[s]; }
+inline Bitboard king_attacks(int s) { return attack_tables.king_attacks[s]; }
+inline Bitboard pawn_attacks(int s, int colour) { return attack_tables.pawn_attacks[s][colour]; }
+inline int line_type(int a, int b) { return attack_tables.line_type[a][b]; }
+inline Bitboard squares_between(int a, int b) { return attack_tables.between[a][b]; }
+
+}  // namespace vorn

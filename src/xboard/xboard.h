@@ -1,0 +1,45 @@
+// The xboard (protocol 2) front end.
+#pragma once
+#include "core/engine.h"
+
+namespace vorn {
+
+constexpr int PENDING_NONE = 0, PENDING_THINK = 1, PENDING_PONDER = 2, PENDING_ANALYZE = 3;
+constexpr int FEATURE_COUNT = 20;
+constexpr int XBOARD_MOVE_STORAGE = 256;
+
+struct XboardClock {
+  int time_left;
+  int moves_left;
+  int running;
+};
+struct XboardControl {
+  int base;
+  int increment;
+  int moves_per_period;
+};
+
+struct XboardState {
+  Position game;
+  XboardClock clock[2];
+  XboardControl control[2];
+  Move ponder_move;
+  int ping;
+  int pending;
+  int protover;
+  int st;
+  int force;
+  int hard;
+  int nopost;
+  int discard;
+  char hint[12];
+  ScoredMove move_storage[XBOARD_MOVE_STORAGE];
+  int feature_sent[FEATURE_COUNT];
+};
+
+[[noreturn]] void xboard_loop();
+void xboard_dispatch(Engine& e);
+void thinking_line(Engine& e);
+void xboard_move_output(Engine& e, Move best, Move ponder);
+
+}  // namespace vorn
