@@ -1,0 +1,170 @@
+"""Drives a real engine process through pipes, with timeouts so that a hang fails a test.
+
+    with Engine(path) as e:
+        e.send("uci")
+        lines = e.read_until("uciok")      # list of lines up to and including the match
+        e.send("isready"); e.expect("readyok")
+        e.send("quit"); assert e.wait() == 0
+"""
+import os
+import select
+import subprocess
+import sys
+import time
+
+DEFAULT_TIMEOUT = 20.0
+
+
+class EngineTimeout(AssertionError):
+    pass
+
+
+class Engine:
+    def __init__(self, path, timeout=DEFAULT_TIMEOUT):
+        self.path = path
+        self.timeout = timeout
+        self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, bufsize=0)
+        self._buf = b""
+        self.transcript = []
+
+    # -- writing
+    def send(self, *lines):
+        """Writes the lines in ONE write (GUIs often send several commands at once)."""
+        data = "".join(line + "\n" for line in lines).encode()
+        self.send_raw(data)
+
+    def send_raw(self, data):
+        if isinstance(data, str):
+            data = data.encode()
+        self.transcript.append(">> " + repr(data))
+        try:
+            self.proc.stdin.write(data)
+            self.proc.stdin.flush()
+        except BrokenPipeError:
+            pass
+
+    def close_input(self):
+        try:
+            self.proc.stdin.close()
+        except BrokenPipeError:
+            pass
+
+    # -- reading
+    def read_line(self, timeout=None):
+        """The next output line without its newline; None at end of output."""
+        deadline = time.monotonic() + (self.timeout if timeout is None else timeout)
+        fd = self.proc.stdout.fileno()
+        while b"\n" not in self._buf:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise EngineTimeout("timeout waiting for output; transcript:\n" + self.dump())
+            ready, _, _ = select.select([fd], [], [], left)
+            if not ready:
+                continue
+            chunk = os.read(fd, 65536)
+            if not chunk:
+                if self._buf:
+                    line, self._buf = self._buf, b""
+                    self.transcript.append("<< " + line.decode(errors="replace"))
+                    return line.decode(errors="replace")
+                return None
+            self._buf += chunk
+        line, self._buf = self._buf.split(b"\n", 1)
+        text = line.decode(errors="replace")
+        self.transcript.append("<< " + text)
+        return text
+
+    def read_until(self, pred, timeout=None):
+        """Lines up to and including the first that matches pred (a callable, or a prefix)."""
+        if isinstance(pred, str):
+            prefix = pred
+            pred = lambda l: l.startswith(prefix)
+        deadline = time.monotonic() + (self.timeout if timeout is None else timeout)
+        lines = []
+        while True:
+            line = self.read_line(timeout=max(0.0, deadline - time.monotonic()))
+            if line is None:
+                raise AssertionError("output ended before the expected line; transcript:\n" + self.dump())
+            lines.append(line)
+            if pred(line):
+                return lines
+
+    def expect(self, exact, timeout=None):
+        line = self.read_line(timeout)
+        if line != exact:
+            raise AssertionError("expected %r, got %r; transcript:\n%s" % (exact, line, self.dump()))
+        return line
+
+    def read_all(self, timeout=None):
+        """Every remaining line until the process closes its output."""
+        lines = []
+        while True:
+            line = self.read_line(timeout)
+            if line is None:
+                return lines
+            lines.append(line)
+
+    def quiet_for(self, seconds):
+        """True when nothing at all is printed for the given time."""
+        fd = self.proc.stdout.fileno()
+        if self._buf:
+            return False
+        ready, _, _ = select.select([fd], [], [], seconds)
+        return not ready
+
+    # -- ending
+    def wait(self, timeout=None):
+        try:
+            return self.proc.wait(self.timeout if timeout is None else timeout)
+        except subprocess.TimeoutExpired:
+            raise EngineTimeout("process did not exit; transcript:\n" + self.dump())
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+    def stderr_text(self):
+        try:
+            return self.proc.stderr.read().decode(errors="replace")
+        except Exception:
+            return ""
+
+    def dump(self):
+        return "\n".join(self.transcript[-60:])
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.kill()
+        for f in (self.proc.stdin, self.proc.stdout, self.proc.stderr):
+            try:
+                f.close()
+            except Exception:
+                pass
+        return False
+
+
+def run_session(path, text, timeout=DEFAULT_TIMEOUT):
+    """Writes text to a fresh process, closes its input, returns (lines, exit status)."""
+    with Engine(path, timeout) as e:
+        e.send_raw(text)
+        e.close_input()
+        lines = e.read_all()
+        return lines, e.wait()
+
+
+def main(tests):
+    """Runs test functions (each taking the binary's path); exits 1 on any failure."""
+    path = os.path.abspath(sys.argv[1])
+    failed = 0
+    for test in tests:
+        try:
+            test(path)
+            print("PASS", test.__name__)
+        except Exception as exc:  # report every failing case, not only the first
+            failed += 1
+            print("FAIL", test.__name__, "\n", exc)
+    sys.exit(1 if failed else 0)
