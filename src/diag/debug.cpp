@@ -1,0 +1,66 @@
+// Debug commands for a person at a terminal: the position, its legal moves, its table entries.
+#include "diag/debug.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/display.h"
+#include "board/fen.h"
+#include "board/movetext.h"
+#include "movegen/movegen.h"
+#include "search/tt.h"
+#include "xboard/xboard.h"
+
+namespace vorn {
+
+namespace {
+
+void print_legal_moves(Engine& e) {
+  ScoredMove storage[256];
+  MoveList list;
+  movelist_init(list, storage, e.pos);
+  generate_moves(list);
+  std::printf("# ------------\n# ");
+  char text[16];
+  for (const ScoredMove* s = list.begin; s != list.end; ++s) {
+    move_to_text(text, s->move, e.pos, FEN_STANDARD);
+    std::printf("%s\n# ", text);
+  }
+  std::printf("------------\n");
+}
+
+void print_hash_entries(const Engine& e) {
+  std::printf("# Transposition table:\n");
+  if (!e.tt.storage) return;
+  const TTBucket& bucket = e.tt.storage[e.pos.key & e.tt.index_mask];
+  char text[16];
+  for (const TTEntry& entry : bucket.entries) {
+    if (entry.key != e.pos.key) continue;
+    uint64_t d = entry.data;
+    move_to_text(text, tt_move(d), e.pos, move_dialect(e));
+    std::printf("# Flag = %d Depth = %d Seq. = %d Value = %d Move = %s\n", tt_flag(d), tt_depth(d),
+                tt_sequence(d), tt_raw_value(d), text);
+  }
+}
+
+}  // namespace
+
+bool debug_command(Engine& e, const char* word) {
+  if (!e.stop || e.searching) return false;
+  const Position& shown = e.xboard_state ? e.xboard_state->game : e.pos;
+  if (std::strncmp(word, "printposition", 13) == 0) {
+    print_position(stdout, shown);
+    return true;
+  }
+  if (std::strncmp(word, "legalmove", 9) == 0) {
+    print_legal_moves(e);
+    return true;
+  }
+  if (std::strncmp(word, "prin", 4) == 0) {
+    print_hash_entries(e);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace vorn

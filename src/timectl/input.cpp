@@ -1,0 +1,95 @@
+// Line input over read(2) with the process's own buffer. A stdio reader would pull several
+// lines into its hidden buffer at once, and a readiness test of the descriptor alone would
+// then miss a "stop" that is already inside the process.
+#include "timectl/input.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/select.h>
+#include <unistd.h>
+
+namespace vorn {
+
+namespace {
+
+// Holds at least one full piece (4095 characters) and its end-of-line character.
+constexpr size_t INPUT_BUFFER_SIZE = 16384;
+
+struct InputBuffer {
+  char data[INPUT_BUFFER_SIZE];
+  size_t head;  // first unread byte
+  size_t tail;  // one past the last byte read from the descriptor
+  bool ended;   // read(2) reported end of input or an error
+};
+
+InputBuffer input;
+
+// Reads more bytes from standard input, blocking. Returns false when nothing more will come.
+bool fill_buffer() {
+  if (input.ended) return false;
+  if (input.head > 0) {
+    std::memmove(input.data, input.data + input.head, input.tail - input.head);
+    input.tail -= input.head;
+    input.head = 0;
+  }
+  if (input.tail == INPUT_BUFFER_SIZE) return true;
+  for (;;) {
+    ssize_t n = read(0, input.data + input.tail, INPUT_BUFFER_SIZE - input.tail);
+    if (n > 0) {
+      input.tail += size_t(n);
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    input.ended = true;
+    return false;
+  }
+}
+
+}  // namespace
+
+bool input_waiting() {
+  if (input.tail > input.head) return true;
+  if (input.ended) return true;  // the next read reports the end at once
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(0, &set);
+  timeval zero = {0, 0};
+  return select(1, &set, nullptr, nullptr, &zero) > 0;
+}
+
+bool read_input_line(char* buffer, size_t size) {
+  if (size == 0) return false;
+  size_t limit = size - 1;
+  if (limit > INPUT_BUFFER_SIZE - 1) limit = INPUT_BUFFER_SIZE - 1;
+  size_t scanned = 0;  // bytes already known to hold no end-of-line character
+  for (;;) {
+    size_t available = input.tail - input.head;
+    const char* start = input.data + input.head;
+    // A line of exactly `limit` characters is still whole when its newline follows it.
+    size_t window = available < limit + 1 ? available : limit + 1;
+    const void* nl = scanned < window ? std::memchr(start + scanned, '\n', window - scanned) : nullptr;
+    size_t length;
+    size_t consumed;
+    if (nl) {
+      length = size_t(static_cast<const char*>(nl) - start);
+      consumed = length + 1;
+      if (length > 0 && start[length - 1] == '\r') --length;
+    } else if (available > limit) {
+      length = consumed = limit;  // an over-long line comes in pieces
+    } else {
+      scanned = window;
+      if (fill_buffer()) continue;
+      if (available == 0) return false;
+      length = consumed = available;  // a last line without a newline keeps every character
+    }
+    std::memcpy(buffer, start, length);
+    buffer[length] = '\0';
+    // A NUL inside the input would cut the line short; take it as a blank instead.
+    for (size_t i = 0; i < length; ++i)
+      if (buffer[i] == '\0') buffer[i] = ' ';
+    input.head += consumed;
+    return true;
+  }
+}
+
+}  // namespace vorn

@@ -1,0 +1,279 @@
+// The UCI command loop and its keyword dispatcher.
+#include "uci/uci.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "board/movetext.h"
+#include "diag/debug.h"
+#include "movegen/movegen.h"
+#include "search/search.h"
+#include "search/tables.h"
+#include "timectl/input.h"
+#include "timectl/timectl.h"
+
+namespace vorn {
+
+namespace {
+
+enum Keyword {
+  KW_ISREADY, KW_PONDERHIT, KW_STOP, KW_SETOPTION, KW_UCINEWGAME, KW_POSITION, KW_STARTPOS, KW_FEN,
+  KW_MOVES, KW_GO, KW_PONDER, KW_WTIME, KW_BTIME, KW_WINC, KW_BINC, KW_MOVESTOGO, KW_INFINITE,
+  KW_DEPTH, KW_NODES, KW_MATE, KW_MOVETIME, KW_SEARCHMOVES, KW_DEBUG, KW_REGISTER, KW_QUIT,
+  KEYWORD_COUNT
+};
+
+// Matched in this order: a word selects the keyword it equals, else the first it begins.
+const char* const keywords[KEYWORD_COUNT] = {
+    "isready", "ponderhit", "stop",  "setoption", "ucinewgame", "position",  "startpos",
+    "fen",     "moves",     "go",    "ponder",    "wtime",      "btime",     "winc",
+    "binc",    "movestogo", "infinite", "depth",  "nodes",      "mate",      "movetime",
+    "searchmoves", "debug", "register", "quit"};
+
+constexpr int MAX_WORDS = LINE_SIZE / 2 + 1;
+constexpr int FEN_TEXT_SIZE = 104;
+constexpr int MAX_LEGAL_MOVES = 256;  // no position has more than 218
+
+int select_keyword(const char* word) {
+  for (int k = 0; k < KEYWORD_COUNT; ++k)
+    if (std::strcmp(keywords[k], word) == 0) return k;
+  size_t n = std::strlen(word);
+  for (int k = 0; k < KEYWORD_COUNT; ++k)
+    if (std::strncmp(keywords[k], word, n) == 0) return k;
+  return -1;
+}
+
+// Only these act while a search runs; anything else could change the position, the tables
+// or the search state under the search's feet.
+bool allowed_while_searching(int k) {
+  return k == KW_ISREADY || k == KW_PONDERHIT || k == KW_STOP || k == KW_DEBUG || k == KW_QUIT;
+}
+
+int split_words(char* line, char** words) {
+  int count = 0;
+  char* p = line;
+  for (;;) {
+    while (*p == ' ') ++p;
+    if (*p == '\0') return count;
+    words[count++] = p;
+    while (*p != '\0' && *p != ' ') ++p;
+    if (*p == '\0') return count;
+    *p++ = '\0';
+  }
+}
+
+// The legal move of pos that text names, or NULL_MOVE. The generated word is returned, so
+// the position is only ever changed by a move the generator made itself.
+Move legal_move_for_text(Position& pos, const char* text, ScoredMove* storage) {
+  Move m = text_to_move(text, pos);
+  if (m == INVALID_MOVE) return NULL_MOVE;
+  MoveList list;
+  movelist_init(list, storage, pos);
+  generate_moves(list);
+  for (const ScoredMove* s = list.begin; s != list.end; ++s)
+    if (s->move == m) return s->move;
+  return NULL_MOVE;
+}
+
+void play_moves(Engine& e, char** words, int count) {
+  ScoredMove storage[MAX_LEGAL_MOVES];
+  for (int k = 0; k < count; ++k) {
+    if (e.pos.ply >= GAME_PLY_LIMIT) return;
+    Move m = legal_move_for_text(e.pos, words[k], storage);
+    if (m == NULL_MOVE) return;
+    make_move(e.pos, m);
+  }
+}
+
+void set_root_moves(Engine& e, char** words, int count) {
+  ScoredMove storage[MAX_LEGAL_MOVES];
+  MoveList& root = e.search.plies[0].moves;
+  movelist_init(root, e.search.move_stack, e.pos);
+  for (int k = 0; k < count; ++k) {
+    Move m = legal_move_for_text(e.pos, words[k], storage);
+    if (m == NULL_MOVE) break;
+    bool listed = false;
+    for (const ScoredMove* s = root.begin; s != root.end; ++s) listed |= s->move == m;
+    if (listed) continue;
+    root.end->move = m;
+    ++root.end;
+  }
+  root.count = uint32_t(root.end - root.begin);
+  root.select_limit = int32_t(root.count);
+  e.root_moves_given = root.count > 0;
+}
+
+// "fen" takes the words up to "moves" or the end of the line; returns how many it used, or -1
+// when the position was refused (the previous one then stays).
+int read_fen(Engine& e, char** words, int count) {
+  int n = 0;
+  while (n < count && select_keyword(words[n]) != KW_MOVES) ++n;
+  if (n < 4 || n > 6) return -1;
+  char text[FEN_TEXT_SIZE];
+  size_t length = 0;
+  for (int k = 0; k < n; ++k) {
+    size_t w = std::strlen(words[k]);
+    if (length + w + (k > 0) > FEN_TEXT_SIZE - 1) return -1;
+    if (k > 0) text[length++] = ' ';
+    std::memcpy(text + length, words[k], w);
+    length += w;
+  }
+  text[length] = '\0';
+  // Parsed aside: a refused FEN leaves a half-written board behind.
+  static Position scratch;
+  int file_castling = 0;
+  if (!parse_fen(scratch, text, &file_castling)) return -1;
+  e.pos = scratch;
+  e.fen_chess960 = file_castling;
+  return n;
+}
+
+[[noreturn]] void quit(Engine& e) {
+  free_all_tables(e);
+  std::exit(0);
+}
+
+}  // namespace
+
+int64_t parse_number(const char* word, int64_t low, int64_t high) {
+  const char* p = word;
+  bool negative = false;
+  if (*p == '-' || *p == '+') negative = *p++ == '-';
+  int64_t value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    int digit = *p - '0';
+    if (value > (INT64_MAX - digit) / 10) {
+      value = INT64_MAX;
+      break;
+    }
+    value = value * 10 + digit;
+  }
+  if (negative) value = -value;
+  return value < low ? low : value > high ? high : value;
+}
+
+void uci_dispatch(Engine& e) {
+  char* words[MAX_WORDS];
+  int count = split_words(e.line, words);
+  int i = 0;
+  while (i < count) {
+    int k = select_keyword(words[i]);
+    if (k < 0) {
+      debug_command(e, words[i]);
+      return;
+    }
+    if (e.searching && !allowed_while_searching(k)) return;
+    ++i;
+    switch (k) {
+      case KW_ISREADY:
+        std::printf("readyok\n");
+        return;
+      case KW_PONDERHIT:
+        if (e.searching) ponder_hit(e);
+        return;
+      case KW_STOP:
+        e.stop = 1;
+        return;
+      case KW_SETOPTION: {
+        int used = 0;
+        if (!uci_setoption(e, words + i, count - i, &used)) return;
+        i += used;
+        break;
+      }
+      case KW_UCINEWGAME:
+        clear_transposition_table(e);
+        clear_eval_cache(e);
+        clear_pawn_cache(e);
+        reset_search(e);
+        return;
+      case KW_POSITION:
+      case KW_REGISTER:
+        break;
+      case KW_STARTPOS:
+        set_start_position(e.pos);
+        e.fen_chess960 = 0;
+        e.root_moves_given = 0;
+        break;
+      case KW_FEN: {
+        int used = read_fen(e, words + i, count - i);
+        if (used < 0) return;
+        e.root_moves_given = 0;
+        i += used;
+        break;
+      }
+      case KW_MOVES:
+        play_moves(e, words + i, count - i);
+        e.root_moves_given = 0;
+        return;
+      case KW_GO:
+        e.stop = 0;
+        break;
+      case KW_PONDER:
+        e.pondering = 1;
+        break;
+      case KW_INFINITE:
+        e.infinite = 1;
+        break;
+      case KW_SEARCHMOVES:
+        set_root_moves(e, words + i, count - i);
+        return;
+      case KW_DEBUG:
+        e.debug = i < count && std::strncmp(words[i], "on", 2) == 0;
+        if (i < count) ++i;
+        break;
+      case KW_QUIT:
+        quit(e);
+      default: {  // the limits, each with its number
+        if (i >= count) return;
+        const char* w = words[i++];
+        int v = int(parse_number(w, INT_MIN, INT_MAX));
+        switch (k) {
+          case KW_WTIME: e.wtime = v; break;
+          case KW_BTIME: e.btime = v; break;
+          case KW_WINC: e.winc = v; break;
+          case KW_BINC: e.binc = v; break;
+          case KW_MOVESTOGO: e.movestogo = v; break;
+          case KW_DEPTH: e.depth = v < MAX_PLY - 1 ? v : MAX_PLY - 1; break;
+          case KW_NODES: e.nodes = parse_number(w, INT64_MIN, INT64_MAX); break;
+          case KW_MATE: e.mate = v; break;
+          case KW_MOVETIME: e.movetime = v; break;
+        }
+        break;
+      }
+    }
+  }
+}
+
+[[noreturn]] void uci_loop() {
+  print_identification();
+  // One context for the whole process; it never moves while a search keeps a jump target in it.
+  static Engine e;
+  init_context(e);
+  allocate_start_tables(e);
+  e.protocol = PROTOCOL_UCI;
+  for (;;) {
+    if (!read_input_line(e.line, LINE_SIZE)) quit(e);
+    uci_dispatch(e);
+    if (e.stop) {
+      // A "searchmoves" list without a search would be stale by the next "go".
+      e.root_moves_given = 0;
+      continue;
+    }
+    if (!e.tt.storage || !e.eval_cache.storage || !e.pawn_cache.storage) {
+      std::printf("info string Error: no hash table, no search\n");
+    } else {
+      e.searching = 1;
+      int found = search_root(e);
+      e.searching = 0;
+      if (!found) std::printf("info string Error: No legal moves\n");
+    }
+    reset_search(e);
+    if (e.input_ended) quit(e);
+  }
+}
+
+}  // namespace vorn
