@@ -1,0 +1,334 @@
+// Strictly legal move generation. The list order is fixed: captures (pawns, knights,
+// bishops, rooks, queens, king), pawn pushes, quiet knight, bishop, rook and queen moves,
+// castling, quiet king moves; in check, the evasions in their own order. The search and
+// its ordering rely on that order.
+#include "movegen/movegen.h"
+
+#include "movegen/attacks.h"
+#include "movegen/bitops.h"
+#include "movegen/checks.h"
+
+namespace vorn {
+
+namespace {
+
+const int castle_rook_to[2][2] = {{5, 3}, {61, 59}};
+const int castle_king_to[2][2] = {{6, 2}, {62, 58}};
+
+// Whether `colour` attacks `square` when `occ` is the occupancy (the king may be lifted).
+inline bool attacked(const Position& pos, int colour, int square, Bitboard occ) {
+  const Bitboard* p = pos.pieces[colour];
+  if ((knight_attacks(square) & p[KNIGHT]) | (pawn_attacks(square, colour ^ 1) & p[PAWN]) |
+      (king_attacks(square) & p[KING]))
+    return true;
+  return (rook_attacks(square, occ) & (p[ROOK] | p[QUEEN])) | (bishop_attacks(square, occ) & (p[BISHOP] | p[QUEEN]));
+}
+
+inline ScoredMove* put(ScoredMove* out, Move m) {
+  out->move = m;
+  return out + 1;
+}
+
+inline ScoredMove* put_promotions(ScoredMove* out, int to, int from, int captured) {
+  out[0].move = make_move_word(to, from, captured, PAWN, QUEEN);
+  out[1].move = make_move_word(to, from, captured, PAWN, ROOK);
+  out[2].move = make_move_word(to, from, captured, PAWN, BISHOP);
+  out[3].move = make_move_word(to, from, captured, PAWN, KNIGHT);
+  return out + 4;
+}
+
+inline ScoredMove* put_targets(ScoredMove* out, const Position& pos, int from, int piece, Bitboard targets) {
+  while (targets) {
+    int to = pop_lsb(targets);
+    out = put(out, make_move_word(to, from, pos.board[to], piece));
+  }
+  return out;
+}
+
+// A pinned piece keeps only the squares of its pin line (the whole line through it).
+inline Bitboard pin_filter(Bitboard pinned, int s, int king) {
+  return (pinned & bit(s)) ? line_attack(s, line_type(s, king), 0) : ~Bitboard(0);
+}
+
+inline Move double_step(const Position& pos, int to, int from, int passed) {
+  Move m = make_move_word(to, from, 0, PAWN);
+  if ((pawn_attacks(passed, pos.side) & pos.pieces[pos.side ^ 1][PAWN]) && ep_capture_count(pos, passed) > 0)
+    m |= EP_POSSIBLE;
+  return m;
+}
+
+ScoredMove* captures(const Position& pos, Bitboard pinned, ScoredMove* out) {
+  const int us = pos.side, them = us ^ 1, king = pos.king_square[us];
+  const Bitboard* own = pos.pieces[us];
+  const Bitboard their = pos.pieces[them][0];
+  const Bitboard occ = pos.occupied;
+
+  Bitboard pawns = own[PAWN];
+  Bitboard ep_capturers = 0;
+  const int ep = pos.ep_square;
+  if (ep != NO_SQUARE) ep_capturers = pawn_attacks(ep, them) & pawns;
+  while (pawns) {
+    int from = pop_lsb(pawns);
+    Bitboard targets = pawn_attacks(from, us) & their & pin_filter(pinned, from, king);
+    if ((ep_capturers & bit(from)) && ep_capture_legal(pos, from)) targets |= bit(ep);
+    while (targets) {
+      int to = pop_lsb(targets);
+      if (bit(to) & promotion_rank[us])
+        out = put_promotions(out, to, from, pos.board[to]);
+      else
+        out = put(out, make_move_word(to, from, pos.board[to], PAWN));
+    }
+  }
+
+  Bitboard knights = own[KNIGHT] & ~pinned;
+  while (knights) {
+    int from = pop_lsb(knights);
+    out = put_targets(out, pos, from, KNIGHT, knight_attacks(from) & their);
+  }
+  Bitboard bishops = own[BISHOP];
+  while (bishops) {
+    int from = pop_lsb(bishops);
+    out = put_targets(out, pos, from, BISHOP, bishop_attacks(from, occ) & their & pin_filter(pinned, from, king));
+  }
+  Bitboard rooks = own[ROOK];
+  while (rooks) {
+    int from = pop_lsb(rooks);
+    out = put_targets(out, pos, from, ROOK, rook_attacks(from, occ) & their & pin_filter(pinned, from, king));
+  }
+  Bitboard queens = own[QUEEN];
+  while (queens) {
+    int from = pop_lsb(queens);
+    out = put_targets(out, pos, from, QUEEN, queen_attacks(from, occ) & their & pin_filter(pinned, from, king));
+  }
+
+  // The king is lifted so that a square behind it on a checking line counts as attacked.
+  const Bitboard lifted = occ & ~bit(king);
+  Bitboard targets = king_attacks(king) & their;
+  while (targets) {
+    int to = pop_lsb(targets);
+    if (!attacked(pos, them, to, lifted)) out = put(out, make_move_word(to, king, pos.board[to], KING));
+  }
+  return out;
+}
+
+ScoredMove* pawn_pushes(const Position& pos, Bitboard pinned, ScoredMove* out) {
+  const int us = pos.side, them = us ^ 1, king = pos.king_square[us];
+  const int forward = -pawn_back[us];
+  const Bitboard occ = pos.occupied;
+  Bitboard pawns = pos.pieces[us][PAWN];
+  while (pawns) {
+    int from = pop_lsb(pawns);
+    int single = from + forward;
+    if (occ & bit(single)) continue;
+    if ((pinned & bit(from)) && line_type(from, king) != LINE_FILE) continue;
+    if (bit(single) & promotion_rank[us]) {
+      out = put_promotions(out, single, from, 0);
+      continue;
+    }
+    out = put(out, make_move_word(single, from, 0, PAWN));
+    int dbl = single + forward;
+    if ((bit(dbl) & ep_rank[them]) && !(occ & bit(dbl))) out = put(out, double_step(pos, dbl, from, single));
+  }
+  return out;
+}
+
+ScoredMove* quiet_pieces(const Position& pos, Bitboard pinned, ScoredMove* out) {
+  const int us = pos.side, king = pos.king_square[us];
+  const Bitboard* own = pos.pieces[us];
+  const Bitboard occ = pos.occupied, empty = ~occ;
+
+  Bitboard knights = own[KNIGHT] & ~pinned;
+  while (knights) {
+    int from = pop_lsb(knights);
+    Bitboard targets = knight_attacks(from) & empty;
+    while (targets) out = put(out, make_move_word(pop_lsb(targets), from, 0, KNIGHT));
+  }
+  Bitboard bishops = own[BISHOP];
+  while (bishops) {
+    int from = pop_lsb(bishops);
+    Bitboard targets = bishop_attacks(from, occ) & empty & pin_filter(pinned, from, king);
+    while (targets) out = put(out, make_move_word(pop_lsb(targets), from, 0, BISHOP));
+  }
+  Bitboard rooks = own[ROOK];
+  while (rooks) {
+    int from = pop_lsb(rooks);
+    Bitboard targets = rook_attacks(from, occ) & empty & pin_filter(pinned, from, king);
+    while (targets) out = put(out, make_move_word(pop_lsb(targets), from, 0, ROOK));
+  }
+  Bitboard queens = own[QUEEN];
+  while (queens) {
+    int from = pop_lsb(queens);
+    Bitboard targets = queen_attacks(from, occ) & empty & pin_filter(pinned, from, king);
+    while (targets) out = put(out, make_move_word(pop_lsb(targets), from, 0, QUEEN));
+  }
+  return out;
+}
+
+ScoredMove* king_moves(const Position& pos, ScoredMove* out) {
+  const int us = pos.side, them = us ^ 1, king = pos.king_square[us];
+  const Bitboard occ = pos.occupied;
+
+  if (!pos.in_check && king == pos.castle_origin[us][2]) {
+    for (int wing = 0; wing < 2; ++wing) {
+      int right = castle_right[us][wing];
+      int rook = pos.castle_origin[us][wing];
+      if (!(pos.castling & right) || rook >= 64) continue;
+      int rook_to = castle_rook_to[us][wing], king_to = castle_king_to[us][wing];
+      Bitboard rook_path = rook == rook_to ? 0 : squares_between(rook, rook_to) | bit(rook_to);
+      if (rook_path & occ & ~bit(king)) continue;
+      Bitboard king_path = king == king_to ? 0 : squares_between(king, king_to) | bit(king_to);
+      if (king_path & occ & ~bit(rook)) continue;
+      // With king and rook lifted; a king already on its destination is tested where it
+      // stands, since the rook leaving may open a line onto it.
+      const Bitboard lifted = occ & ~bit(king) & ~bit(rook);
+      Bitboard test = king_path ? king_path : bit(king);
+      bool safe = true;
+      while (test) {
+        if (attacked(pos, them, pop_lsb(test), lifted)) {
+          safe = false;
+          break;
+        }
+      }
+      if (safe) out = put(out, Move(right));
+    }
+  }
+
+  const Bitboard lifted = occ & ~bit(king);
+  Bitboard targets = king_attacks(king) & ~occ;
+  while (targets) {
+    int to = pop_lsb(targets);
+    if (!attacked(pos, them, to, lifted)) out = put(out, make_move_word(to, king, 0, KING));
+  }
+  return out;
+}
+
+ScoredMove* evasions(const Position& pos, Bitboard pinned, ScoredMove* out) {
+  const int us = pos.side, them = us ^ 1, king = pos.king_square[us];
+  const Bitboard* own = pos.pieces[us];
+  const Bitboard occ = pos.occupied;
+  const Bitboard checkers = attackers_of(pos, them, king);
+
+  const Bitboard lifted = occ & ~bit(king);
+  Bitboard targets = king_attacks(king) & pos.pieces[them][0];
+  while (targets) {
+    int to = pop_lsb(targets);
+    if (!attacked(pos, them, to, lifted)) out = put(out, make_move_word(to, king, pos.board[to], KING));
+  }
+
+  if (!(checkers & (checkers - 1))) {
+    const int checker = lsb(checkers);
+    const Bitboard rq = own[ROOK] | own[QUEEN], bq = own[BISHOP] | own[QUEEN];
+    Bitboard takers = (own[PAWN] & pawn_attacks(checker, them)) | (own[KNIGHT] & knight_attacks(checker)) |
+                      (rq & rook_attacks(checker, occ)) | (bq & bishop_attacks(checker, occ));
+    takers &= ~pinned;
+    const int captured = pos.board[checker];
+    while (takers) {
+      int from = pop_lsb(takers);
+      if (pos.board[from] == PAWN && (bit(checker) & promotion_rank[us]))
+        out = put_promotions(out, checker, from, captured);
+      else
+        out = put(out, make_move_word(checker, from, captured, pos.board[from]));
+    }
+
+    const int ep = pos.ep_square;
+    if (ep != NO_SQUARE && captured == PAWN && checker == ep + pawn_back[us]) {
+      Bitboard capturers = pawn_attacks(ep, them) & own[PAWN];
+      while (capturers) {
+        int from = pop_lsb(capturers);
+        if (ep_capture_legal(pos, from)) out = put(out, make_move_word(ep, from, 0, PAWN));
+      }
+    }
+
+    if (line_type(checker, king) != LINE_NONE) {
+      Bitboard gaps = squares_between(checker, king);
+      while (gaps) {
+        const int to = pop_lsb(gaps);
+        // A pawn reaches the gap by a single step from just behind it, or by a double
+        // step from two behind when the square in between is empty.
+        int pawn_from = NO_SQUARE;
+        bool two_step = false;
+        const int behind = to + pawn_back[us];
+        if (behind >= 0 && behind < 64) {
+          if (own[PAWN] & bit(behind)) {
+            pawn_from = behind;
+          } else if (!(occ & bit(behind)) && (bit(to) & ep_rank[them])) {
+            int two_behind = behind + pawn_back[us];
+            if (own[PAWN] & bit(two_behind)) {
+              pawn_from = two_behind;
+              two_step = true;
+            }
+          }
+        }
+        Bitboard blockers = (own[KNIGHT] & knight_attacks(to)) | (rq & rook_attacks(to, occ)) |
+                            (bq & bishop_attacks(to, occ));
+        if (pawn_from != NO_SQUARE) blockers |= bit(pawn_from);
+        blockers &= ~pinned;
+        while (blockers) {
+          int from = pop_lsb(blockers);
+          if (from != pawn_from)
+            out = put(out, make_move_word(to, from, 0, pos.board[from]));
+          else if (bit(to) & promotion_rank[us])
+            out = put_promotions(out, to, from, 0);
+          else if (two_step)
+            out = put(out, double_step(pos, to, from, behind));
+          else
+            out = put(out, make_move_word(to, from, 0, PAWN));
+        }
+      }
+    }
+  }
+  return king_moves(pos, out);
+}
+
+inline void close_list(MoveList& list) {
+  list.count = uint32_t(list.end - list.begin);
+  list.select_limit = int32_t(list.count);
+}
+
+}  // namespace
+
+Bitboard pinned_pieces(const Position& pos, int colour, int king_square) {
+  const Bitboard own = pos.pieces[colour][0];
+  const Bitboard* enemy = pos.pieces[colour ^ 1];
+  const Bitboard occ = pos.occupied;
+  const Bitboard rq = enemy[ROOK] | enemy[QUEEN], bq = enemy[BISHOP] | enemy[QUEEN];
+  Bitboard pinned = 0;
+  for (int line = 0; line < 4; ++line) {
+    Bitboard sliders = line < 2 ? rq : bq;
+    if (!(sliders & line_attack(king_square, line, 0))) continue;
+    Bitboard seen = line_attack(king_square, line, occ);
+    Bitboard shields = seen & own;
+    if (!shields) continue;
+    // A slider that appears once the shields are lifted stands right behind one of them.
+    Bitboard pinners = line_attack(king_square, line, occ & ~shields) & sliders & ~seen;
+    while (pinners) pinned |= squares_between(king_square, pop_lsb(pinners)) & shields;
+  }
+  return pinned;
+}
+
+void generate_moves(MoveList& list) {
+  const Position& pos = *list.position;
+  const Bitboard pinned = pinned_pieces(pos, pos.side, pos.king_square[pos.side]);
+  list.pinned = pinned;
+  ScoredMove* out = list.end;
+  if (pos.in_check) {
+    out = evasions(pos, pinned, out);
+  } else {
+    out = captures(pos, pinned, out);
+    out = pawn_pushes(pos, pinned, out);
+    out = quiet_pieces(pos, pinned, out);
+    out = king_moves(pos, out);
+  }
+  list.end = out;
+  close_list(list);
+}
+
+void generate_evasions(MoveList& list) { list.end = evasions(*list.position, list.pinned, list.end); }
+
+void generate_pawn_pushes(MoveList& list) { list.end = pawn_pushes(*list.position, list.pinned, list.end); }
+
+void generate_king_moves(MoveList& list) { list.end = king_moves(*list.position, list.end); }
+
+void generate_captures(MoveList& list) { list.end = captures(*list.position, list.pinned, list.end); }
+
+}  // namespace vorn
