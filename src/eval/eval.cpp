@@ -1,0 +1,236 @@
+// Static evaluation: material and piece-square sums plus a few bitboard terms, from White's
+// view internally, turned for the side to move at the end.
+#include "eval/eval.h"
+
+#include "core/engine.h"
+#include "eval/pawns.h"
+#include "movegen/attacks.h"
+#include "movegen/bitops.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr Bitboard LIGHT_SQUARES = 0x55AA55AA55AA55AAull;
+constexpr Bitboard RANK_1 = 0x00000000000000FFull;
+constexpr Bitboard RANK_8 = 0xFF00000000000000ull;
+
+constexpr int min_int(int a, int b) { return a < b ? a : b; }
+constexpr int abs_int(int a) { return a < 0 ? -a : a; }
+
+struct SquareTables {
+  int centre_distance[64];
+  int corner_light[64];
+  int corner_dark[64];
+  int king_shelter[2][64];
+};
+
+constexpr SquareTables make_square_tables() {
+  SquareTables t{};
+  constexpr int shelter_rank1[8] = {5, 6, 3, 2, 2, 3, 6, 5};
+  constexpr int shelter_rank2[8] = {4, 2, 1, 1, 1, 1, 2, 4};
+  constexpr int shelter_rank3[8] = {1, 0, 0, 0, 0, 0, 0, 1};
+  for (int s = 0; s < 64; ++s) {
+    int f = s & 7, r = s >> 3;
+    t.centre_distance[s] = min_int(f, 7 - f) + min_int(r, 7 - r);
+    t.corner_light[s] = abs_int(f - r);
+    t.corner_dark[s] = abs_int(f + r - 7);
+    t.king_shelter[WHITE][s] = r == 0 ? shelter_rank1[f] : r == 1 ? shelter_rank2[f] : r == 2 ? shelter_rank3[f] : 0;
+  }
+  // The dark-corner table deliberately differs on four squares near the long light diagonal.
+  t.corner_dark[12] = 4;  // e2
+  t.corner_dark[19] = 5;  // d3
+  t.corner_dark[26] = 5;  // c4
+  t.corner_dark[33] = 4;  // b5
+  for (int s = 0; s < 64; ++s) t.king_shelter[BLACK][s] = t.king_shelter[WHITE][s ^ 56];
+  return t;
+}
+
+constexpr SquareTables square_tables = make_square_tables();
+
+// Rooks' squares plus every square reached along the file while the squares stepped onto
+// are occupied (occluded fill with the occupancy as propagator).
+inline Bitboard north_chain(Bitboard rooks, Bitboard occ) {
+  Bitboard g = rooks | ((rooks << 8) & occ);
+  Bitboard p = occ & (occ << 8);
+  g |= (g << 16) & p;
+  p &= p << 16;
+  g |= (g << 32) & p;
+  return g;
+}
+
+inline Bitboard south_chain(Bitboard rooks, Bitboard occ) {
+  Bitboard g = rooks | ((rooks >> 8) & occ);
+  Bitboard p = occ & (occ >> 8);
+  g |= (g >> 16) & p;
+  p &= p >> 16;
+  g |= (g >> 32) & p;
+  return g;
+}
+
+// Score (White's view) of the bare king of the side other than `strong`, whose pieces
+// include no pawn.
+inline int bare_king_score(const Position& pos, int strong, int material_diff) {
+  const int weak = strong ^ 1;
+  const int sign = strong == WHITE ? 1 : -1;
+  const int k = pos.king_square[weak] & 63;
+  const int bishops = popcount(pos.pieces[strong][BISHOP]);
+  if (bishops == 2 || pos.pieces[strong][ROOK] || pos.pieces[strong][QUEEN])
+    return material_diff + sign * (96 - 16 * square_tables.centre_distance[k]);
+  if (bishops >= 1 && pos.pieces[strong][KNIGHT]) {
+    const int* corner =
+        (pos.pieces[strong][BISHOP] & LIGHT_SQUARES) ? square_tables.corner_light : square_tables.corner_dark;
+    return material_diff + sign * (24 - 4 * square_tables.centre_distance[k] + 16 * corner[k]);
+  }
+  return 0;
+}
+
+inline int for_side(const Position& pos, int white_view) { return pos.side == WHITE ? white_view : -white_view; }
+
+}  // namespace
+
+void eval_cache_store(Engine& e, int value) {
+  if (!e.eval_cache.storage) return;
+  EvalCacheEntry& slot = e.eval_cache.storage[e.pos.key & Key(e.eval_cache.index_mask)];
+  slot.key = e.pos.key;
+  slot.value = value;
+}
+
+int evaluate(Engine& e, int alpha, int beta) {
+  const Position& pos = e.pos;
+  e.search.stats.eval_calls += 1;
+
+  // Lazy exit: material alone settles the window, unless the window reaches into the
+  // mate scores at both ends.
+  if (alpha > -MATE_BOUND || beta < MATE_BOUND) {
+    const int m = for_side(pos, pos.material[WHITE] - pos.material[BLACK]);
+    if (m + LAZY_MARGIN < alpha || beta < m - LAZY_MARGIN) return m;
+  }
+
+  if (e.eval_cache.storage) {
+    const EvalCacheEntry& slot = e.eval_cache.storage[pos.key & Key(e.eval_cache.index_mask)];
+    if (slot.key == pos.key) {
+      e.search.stats.eval_hits += 1;
+      return for_side(pos, slot.value);
+    }
+  }
+
+  int s = pos.material[WHITE] - pos.material[BLACK];
+
+  // Bare king against pieces: drive the king to the edge or the right corner, or a draw.
+  if (pos.material[WHITE] == 0 && !pos.pieces[BLACK][PAWN]) {
+    s = bare_king_score(pos, BLACK, s);
+    eval_cache_store(e, s);
+    return for_side(pos, s);
+  }
+  if (pos.material[BLACK] == 0 && !pos.pieces[WHITE][PAWN]) {
+    s = bare_king_score(pos, WHITE, s);
+    eval_cache_store(e, s);
+    return for_side(pos, s);
+  }
+
+  const Bitboard occ = pos.occupied;
+  const Bitboard white = pos.pieces[WHITE][0], black = pos.pieces[BLACK][0];
+  const Bitboard wr = pos.pieces[WHITE][ROOK], br = pos.pieces[BLACK][ROOK];
+  const Bitboard wb = pos.pieces[WHITE][BISHOP], bb = pos.pieces[BLACK][BISHOP];
+  const Bitboard wn = pos.pieces[WHITE][KNIGHT], bn = pos.pieces[BLACK][KNIGHT];
+  const int n_wr = popcount(wr), n_br = popcount(br);
+  const int n_wb = popcount(wb), n_bb = popcount(bb);
+  const int n_wn = popcount(wn), n_bn = popcount(bn);
+
+  s += pos.psq[WHITE] - pos.psq[BLACK];
+
+  PawnInfo scratch;
+  const PawnInfo* p;
+  if (e.pawn_cache.storage) {
+    p = &pawn_info(e);
+  } else {
+    compute_pawn_info(scratch, pos.pieces[WHITE][PAWN], pos.pieces[BLACK][PAWN]);
+    p = &scratch;
+  }
+
+  // Rooks on open and half-open files.
+  s += 16 * popcount(wr & p->open_files) + 8 * popcount(wr & p->half_open[WHITE]);
+  s -= 16 * popcount(br & p->open_files) + 8 * popcount(br & p->half_open[BLACK]);
+
+  // Passed pawns: advance bonus, less when a piece of the other side stops them.
+  for (Bitboard x = p->passed[WHITE]; x;) s += 10 * rank_of(pop_lsb(x));
+  s -= 10 * popcount(p->passed[WHITE] & (black >> 8));
+
+  const Bitboard wr_north = north_chain(wr, occ), wr_south = south_chain(wr, occ);
+  const Bitboard br_north = north_chain(br, occ), br_south = south_chain(br, occ);
+  s += 10 * popcount(p->passed[WHITE] & wr_north) + 10 * popcount(p->passed[BLACK] & wr_south);
+  s -= 10 * popcount(p->passed[WHITE] & br_north) + 10 * popcount(p->passed[BLACK] & br_south);
+
+  for (Bitboard x = p->passed[BLACK]; x;) s -= 10 * (7 - rank_of(pop_lsb(x)));
+  s += 10 * popcount(p->passed[BLACK] & (white << 8));
+
+  // Weak pawns: unsupported, not passed, on a file the enemy has no pawn on; worse when an
+  // enemy piece sits in front of them.
+  const Bitboard black_pieces = black & ~pos.pieces[BLACK][PAWN];
+  const Bitboard white_pieces = white & ~pos.pieces[WHITE][PAWN];
+  const Bitboard weak_w = p->unsupported[WHITE] & ~p->passed[WHITE] & (p->open_files | p->half_open[BLACK]);
+  s -= 15 * popcount(weak_w) + 15 * popcount(weak_w & (black_pieces >> 8));
+  s -= 10 * popcount(p->unsupported[WHITE] & br_south);
+  const Bitboard weak_b = p->unsupported[BLACK] & ~p->passed[BLACK] & (p->open_files | p->half_open[WHITE]);
+  s += 15 * popcount(weak_b) + 15 * popcount(weak_b & (white_pieces << 8));
+  s += 10 * popcount(p->unsupported[BLACK] & wr_south);
+
+  // Bishop pair.
+  if (n_wb == 2) s += 10;
+  if (n_bb == 2) s -= 10;
+
+  // A rook against minor pieces.
+  const int d = (n_wb + n_wn) - (n_bb + n_bn);
+  if (n_wr == n_br + 1) {
+    if (d == -2) s -= 50;
+    if (d == -1) s += 100;
+  } else if (n_br == n_wr + 1) {
+    if (d == 2) s += 50;
+    if (d == 1) s -= 100;
+  }
+
+  // Undeveloped minor pieces.
+  s -= 10 * popcount((wn | wb) & RANK_1);
+  s += 10 * popcount((bn | bb) & RANK_8);
+
+  // Bishop mobility.
+  for (Bitboard x = wb; x;) s += 2 * popcount(bishop_attacks(pop_lsb(x), occ) & ~white);
+  for (Bitboard x = bb; x;) s -= 2 * popcount(bishop_attacks(pop_lsb(x), occ) & ~black);
+
+  // Connected rooks on the back rank: pieces still standing between them.
+  if (n_wr == 2 && (wr & RANK_1) == wr) {
+    Bitboard x = wr;
+    const int r1 = pop_lsb(x), r2 = pop_lsb(x);
+    s -= 2 * popcount(squares_between(r1, r2) & (wn | wb | pos.pieces[WHITE][KING]));
+  }
+  if (n_br == 2 && (br & RANK_8) == br) {
+    Bitboard x = br;
+    const int r1 = pop_lsb(x), r2 = pop_lsb(x);
+    s += 2 * popcount(squares_between(r1, r2) & black);
+  }
+
+  // King safety against queen and rook. The zone is built by shifting the king's bitboard,
+  // so a king on the far rank simply has a smaller zone.
+  if (pos.pieces[BLACK][QUEEN] && br) {
+    const int k = pos.king_square[WHITE] & 63;
+    const Bitboard zone = (pos.pieces[WHITE][KING] << 8) | pawn_attacks(k, WHITE);
+    s += 5 << popcount(zone & pos.pieces[WHITE][PAWN]);
+    s -= 10 << popcount(zone & p->open_files);
+    s -= 5 << popcount(zone & p->half_open[BLACK]);
+    s += 4 * square_tables.king_shelter[WHITE][k];
+  }
+  if (pos.pieces[WHITE][QUEEN] && wr) {
+    const int k = pos.king_square[BLACK] & 63;
+    const Bitboard zone = (pos.pieces[BLACK][KING] >> 8) | pawn_attacks(k, BLACK);
+    s -= 5 << popcount(zone & pos.pieces[BLACK][PAWN]);
+    s += 10 << popcount(zone & p->open_files);
+    s += 5 << popcount(zone & p->half_open[WHITE]);
+    s -= 4 * square_tables.king_shelter[BLACK][k];
+  }
+
+  eval_cache_store(e, s);
+  return for_side(pos, s);
+}
+
+}  // namespace vorn

@@ -1,0 +1,113 @@
+// Sizing, allocation, clearing and freeing of the transposition table and the two caches.
+#include "search/tables.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/engine.h"
+#include "eval/pawns.h"
+
+namespace vorn {
+
+uint64_t table_slots_for_size(uint64_t megabytes, uint64_t slot_bytes) {
+  if (slot_bytes == 0) return 1;
+  // A count of megabytes this large cannot be multiplied out; it is far beyond any table.
+  if (megabytes > (UINT64_MAX >> 20)) return uint64_t(1) << 63;
+  const uint64_t quotient = (megabytes << 20) / slot_bytes;
+  uint64_t slots = 1;
+  while (slots < quotient && slots < (uint64_t(1) << 63)) slots <<= 1;
+  return slots;
+}
+
+namespace {
+
+// Slot counts live in 32-bit fields, and the byte count must fit the address space: on a
+// 32-bit build 4096 MB is 2^32 bytes, which a size_t would wrap to 0.
+void* allocate_slots(int megabytes, uint64_t slot_bytes, uint32_t& slot_count) {
+  if (megabytes < 0) return nullptr;
+  const uint64_t slots = table_slots_for_size(uint64_t(megabytes), slot_bytes);
+  if (slots > (uint64_t(1) << 31)) return nullptr;
+  const uint64_t bytes = slots * slot_bytes;
+  if (bytes > uint64_t(PTRDIFF_MAX) || bytes > uint64_t(SIZE_MAX)) return nullptr;
+  void* block = std::calloc(size_t(slots), size_t(slot_bytes));
+  if (block) slot_count = uint32_t(slots);
+  return block;
+}
+
+}  // namespace
+
+int allocate_transposition_table(Engine& e, int megabytes) {
+  uint32_t slots = 0;
+  void* block = allocate_slots(megabytes, sizeof(TTBucket), slots);
+  if (!block) return 0;
+  free_transposition_table(e);
+  e.tt.size_mb = megabytes;
+  e.tt.slot_count = slots;
+  e.tt.index_mask = slots - 1;
+  e.tt.storage = static_cast<TTBucket*>(block);
+  e.tt.fill_count = 0;  // calloc's block is already the cleared table
+  return 1;
+}
+
+int allocate_eval_cache(Engine& e, int megabytes) {
+  uint32_t slots = 0;
+  void* block = allocate_slots(megabytes, sizeof(EvalCacheEntry), slots);
+  if (!block) return 0;
+  free_eval_cache(e);
+  e.eval_cache.size_mb = megabytes;
+  e.eval_cache.slot_count = slots;
+  e.eval_cache.index_mask = slots - 1;
+  e.eval_cache.storage = static_cast<EvalCacheEntry*>(block);
+  return 1;  // calloc's block is already the cleared table
+}
+
+int allocate_pawn_cache(Engine& e, int megabytes) {
+  uint32_t slots = 0;
+  void* block = allocate_slots(megabytes, sizeof(PawnInfo), slots);
+  if (!block) return 0;
+  free_pawn_cache(e);
+  e.pawn_cache.size_mb = megabytes;
+  e.pawn_cache.slot_count = slots;
+  e.pawn_cache.index_mask = slots - 1;
+  e.pawn_cache.storage = static_cast<PawnInfo*>(block);
+  return 1;  // calloc's block is already the cleared table
+}
+
+void clear_transposition_table(Engine& e) {
+  if (e.tt.storage) std::memset(e.tt.storage, 0, size_t(e.tt.slot_count) * sizeof(TTBucket));
+  e.tt.fill_count = 0;
+}
+
+void clear_eval_cache(Engine& e) {
+  if (e.eval_cache.storage)
+    std::memset(e.eval_cache.storage, 0, size_t(e.eval_cache.slot_count) * sizeof(EvalCacheEntry));
+}
+
+void clear_pawn_cache(Engine& e) {
+  if (e.pawn_cache.storage)
+    std::memset(e.pawn_cache.storage, 0, size_t(e.pawn_cache.slot_count) * sizeof(PawnInfo));
+}
+
+void free_transposition_table(Engine& e) {
+  std::free(e.tt.storage);
+  e.tt.storage = nullptr;
+}
+
+void free_eval_cache(Engine& e) {
+  std::free(e.eval_cache.storage);
+  e.eval_cache.storage = nullptr;
+}
+
+void free_pawn_cache(Engine& e) {
+  std::free(e.pawn_cache.storage);
+  e.pawn_cache.storage = nullptr;
+}
+
+void free_all_tables(Engine& e) {
+  free_transposition_table(e);
+  free_eval_cache(e);
+  free_pawn_cache(e);
+}
+
+}  // namespace vorn
