@@ -54,6 +54,8 @@ extern const int psq_table[2][7][64];  // [colour][type][square]; black mirrors 
 void set_start_position(Position& pos);
 int32_t compute_material(const Position& pos, int colour);
 int32_t compute_psq(const Position& pos, int colour);
+// Empties every undo entry, as setting a position does.
+void clear_history(Position& pos);
 
 // The colour of the piece on a square (the square must be occupied).
 inline int colour_on(const Position& pos, int s) { return (pos.pieces[BLACK][0] >> s) & 1 ? BLACK : WHITE; }

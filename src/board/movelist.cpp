@@ -1,0 +1,48 @@
+// The Move list: an empty window on the move stack and its best-first picker.
+#include "board/move.h"
+
+namespace vorn {
+
+void movelist_init(MoveList& list, ScoredMove* storage, Position& position) {
+  list.position = &position;
+  list.begin = list.end = list.cursor = storage;
+  // A reader of the first slot of an empty list finds the null move, never stale data.
+  storage->move = NULL_MOVE;
+  storage->score = SKIP_SCORE;
+  list.hash_move = 0;
+  list.pinned = 0;
+  list.count = 0;
+  list.select_limit = 0;
+  list.picked = 0;
+}
+
+Move movelist_next(MoveList& list) {
+  if (list.picked <= list.select_limit) {
+    // Selection sort carried only as far as the moves are used; the earliest of equal
+    // scores wins, and skipped entries are never chosen.
+    ScoredMove* best = nullptr;
+    int32_t best_score = SKIP_SCORE;
+    for (ScoredMove* e = list.cursor; e < list.end; ++e)
+      if (e->score > best_score) {
+        best_score = e->score;
+        best = e;
+      }
+    if (!best) return NULL_MOVE;
+    ScoredMove chosen = *best;
+    *best = *list.cursor;
+    *list.cursor = chosen;
+    ++list.cursor;
+    ++list.picked;
+    return chosen.move;
+  }
+  while (list.cursor < list.end) {
+    ScoredMove* e = list.cursor++;
+    if (e->score != SKIP_SCORE) {
+      ++list.picked;
+      return e->move;
+    }
+  }
+  return NULL_MOVE;
+}
+
+}  // namespace vorn
