@@ -1,8 +1,292 @@
-// The xboard command table.
+// The xboard command table: only the first word of a line is matched.
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "diag/debug.h"
+#include "search/tables.h"
 #include "xboard/handlers.h"
 
 namespace vorn {
 
-void xboard_dispatch(Engine& e) { (void)e; }
+namespace {
+
+constexpr int MAX_WORDS = 8;
+constexpr int SETBOARD_FEN_SIZE = 112;
+constexpr int64_t TIME_LIMIT_MS = int64_t(1) << 30;  // about 12 days: keeps sums in range
+
+struct Command {
+  Engine& e;
+  XboardState& xs;
+  char** words;  // words[0] is the command word
+  int count;
+};
+
+using Handler = void (*)(Command& c);
+
+void not_legal_now(Command& c) { std::printf("Error (command not legal now): %s\n", c.words[0]); }
+void unknown(Command& c) { std::printf("Error (unknown command): %s\n", c.words[0]); }
+
+void start_side_clock(XboardState& xs) { xs.clock[xs.game.side].running = 1; }
+void stop_clocks(XboardState& xs) { xs.clock[0].running = xs.clock[1].running = 0; }
+
+// "go", "playother" and "analyze" while the engine ponders: the ponder search ends
+// unplayed and the command acts as when idle.
+void end_ponder(Command& c) {
+  if (c.xs.pending != PENDING_PONDER) return;
+  c.e.stop = 1;
+  c.xs.discard = 1;
+  c.xs.ponder_move = NULL_MOVE;
+  c.xs.pending = PENDING_NONE;
+}
+
+// Whole minutes, or minutes:seconds; in milliseconds.
+int64_t read_minutes(const char* word) {
+  int64_t ms = int64_t(word_to_int(word)) * 60000;
+  if (const char* colon = std::strchr(word, ':')) ms += int64_t(word_to_int(colon + 1)) * 1000;
+  return ms;
+}
+
+int clamp_time(int64_t ms) { return ms > TIME_LIMIT_MS ? int(TIME_LIMIT_MS) : ms < -TIME_LIMIT_MS ? int(-TIME_LIMIT_MS) : int(ms); }
+
+void cmd_protover(Command& c) {
+  c.xs.protover = 2;
+  announce_features(c.xs);
+}
+
+void cmd_go(Command& c) {
+  end_ponder(c);
+  if (c.xs.pending != PENDING_NONE) return not_legal_now(c);
+  start_side_clock(c.xs);
+  c.xs.pending = PENDING_THINK;
+  c.xs.force = 0;
+  c.e.infinite = 0;
+}
+
+void cmd_usermove(Command& c) { user_move(c.e, c.count > 1 ? c.words[1] : nullptr); }
+
+void cmd_move_now(Command& c) {
+  // Only a think search has a move to play; a ponder search would merely restart.
+  if (c.xs.pending == PENDING_THINK) c.e.stop = 1;
+}
+
+void cmd_quit(Command& c) { xboard_quit(c.e); }
+
+void cmd_ping(Command& c) {
+  if (c.count < 2) return;
+  int number = word_to_int(c.words[1]);
+  // Only a think search holds the answer back until its move; while pondering or
+  // analysing the interface waits for the pong before it sends the opponent's move.
+  if (!c.e.stop && c.xs.pending != PENDING_THINK) {
+    std::printf("pong %d\n", number);
+    return;
+  }
+  c.xs.ping = number;
+}
+
+void cmd_nothing(Command& c) { (void)c; }
+
+void cmd_result(Command& c) {
+  c.e.stop = 1;
+  c.xs.pending = PENDING_NONE;
+}
+
+void cmd_option(Command& c) { xboard_option(c.e, c.count > 1 ? c.words[1] : nullptr); }
+
+void cmd_new(Command& c) {
+  Engine& e = c.e;
+  XboardState& xs = c.xs;
+  set_start_position(xs.game);
+  e.fen_chess960 = 0;
+  e.stop = 1;
+  xs.pending = PENDING_NONE;
+  stop_clocks(xs);
+  xs.ponder_move = NULL_MOVE;
+  xs.force = 0;
+  e.infinite = e.wtime = e.btime = e.winc = e.binc = e.movestogo = 0;
+  e.start_time = e.elapsed = e.budget = e.reserve = 0;
+  e.movetime = xs.st;
+  if (xs.st == 0) {
+    for (int colour = 0; colour < 2; ++colour) {
+      xs.clock[colour].time_left = xs.control[colour].base;
+      xs.clock[colour].moves_left = xs.control[colour].moves_per_period;
+    }
+  }
+}
+
+void cmd_force(Command& c) {
+  c.e.stop = 1;
+  c.xs.force = 1;
+  stop_clocks(c.xs);
+  c.xs.pending = PENDING_NONE;
+}
+
+void cmd_playother(Command& c) {
+  end_ponder(c);
+  if (c.xs.pending != PENDING_NONE) return not_legal_now(c);
+  start_side_clock(c.xs);
+  c.xs.pending = PENDING_NONE;
+  c.xs.force = 0;
+}
+
+void cmd_level(Command& c) {
+  if (c.count < 4) return;
+  XboardState& xs = c.xs;
+  int moves = word_to_int(c.words[1]);
+  if (moves < 0) moves = 0;
+  int base = clamp_time(read_minutes(c.words[2]));
+  int increment = clamp_time(int64_t(word_to_int(c.words[3])) * 1000);
+  xs.st = 0;
+  c.e.movetime = 0;
+  for (int colour = 0; colour < 2; ++colour) {
+    xs.control[colour] = {base, increment, moves};
+    xs.clock[colour].time_left = base;
+    xs.clock[colour].moves_left = moves;
+  }
+}
+
+void cmd_st(Command& c) {
+  if (c.count < 2) return;
+  // Seconds per move, in force for the game it is sent in.
+  c.xs.st = clamp_time(int64_t(word_to_int(c.words[1])) * 1000);
+  if (c.xs.st < 0) c.xs.st = 0;
+  c.e.movetime = c.xs.st;
+}
+
+void cmd_sd(Command& c) {
+  if (c.count < 2) return;
+  int depth = word_to_int(c.words[1]);
+  c.e.depth = depth > MAX_PLY - 1 ? MAX_PLY - 1 : depth;
+}
+
+void cmd_setboard(Command& c) {
+  c.e.stop = 1;
+  if (c.count < 7) return;
+  char fen[SETBOARD_FEN_SIZE];
+  size_t used = 0;
+  for (int i = 1; i <= 6; ++i) {
+    size_t length = std::strlen(c.words[i]);
+    if (used + length + 2 > sizeof fen) return;  // too long for any real position
+    std::memcpy(fen + used, c.words[i], length);
+    used += length;
+    fen[used++] = ' ';
+  }
+  fen[used] = 0;
+  // Parsed into a copy: a rejected FEN keeps the game.
+  static_assert(sizeof(Position) < 128 * 1024, "the copy lives on the stack");
+  Position board;
+  int file_castling = 0;
+  if (!parse_fen(board, fen, &file_castling)) return;
+  game_changed(c.xs);
+  c.xs.game = board;
+  c.e.fen_chess960 = file_castling;
+}
+
+void cmd_hint(Command& c) { std::printf("Hint: %s\n", c.xs.hint); }
+
+void cmd_undo(Command& c) {
+  c.e.stop = 1;
+  if (c.xs.game.ply < 1) return;
+  game_changed(c.xs);
+  unmake_move(c.xs.game);
+}
+
+void cmd_remove(Command& c) {
+  c.e.stop = 1;
+  if (c.xs.game.ply < 2) return;
+  game_changed(c.xs);
+  unmake_move(c.xs.game);
+  unmake_move(c.xs.game);
+}
+
+void cmd_hard(Command& c) { c.xs.hard = 1; }
+void cmd_easy(Command& c) { c.xs.hard = 0; }
+void cmd_post(Command& c) { c.xs.nopost = 0; }
+void cmd_nopost(Command& c) { c.xs.nopost = 1; }
+
+void cmd_analyze(Command& c) {
+  end_ponder(c);
+  if (c.xs.pending == PENDING_THINK) return not_legal_now(c);
+  c.xs.pending = PENDING_ANALYZE;
+}
+
+void cmd_memory(Command& c) {
+  if (c.count < 2) return;
+  // The search reads the tables on every node: they are never resized under it.
+  if (!c.e.stop) return;
+  int64_t mb = int64_t(word_to_int(c.words[1])) - 4;
+  if (mb < TABLE_MB_MIN) mb = TABLE_MB_MIN;
+  if (mb > TABLE_MB_MAX) mb = TABLE_MB_MAX;
+  if (!allocate_transposition_table(c.e, int(mb)))
+    std::printf("# memory: %d MB could not be allocated, the previous table stays\n", int(mb));
+  allocate_eval_cache(c.e, 3);
+  allocate_pawn_cache(c.e, 1);
+}
+
+void cmd_exit(Command& c) {
+  c.e.stop = 1;
+  c.xs.pending = PENDING_NONE;
+}
+
+void cmd_rejected(Command& c) { feature_rejected(c.e, c.count > 1 ? c.words[1] : nullptr); }
+
+struct Keyword {
+  const char* word;
+  Handler handler;
+};
+
+const Keyword command_table[] = {
+    {"protover", cmd_protover}, {"go", cmd_go},           {"usermove", cmd_usermove}, {"?", cmd_move_now},
+    {"quit", cmd_quit},         {"ping", cmd_ping},       {"draw", cmd_nothing},      {"result", cmd_result},
+    {"option", cmd_option},     {"new", cmd_new},         {"variant", cmd_nothing},   {"random", cmd_nothing},
+    {"force", cmd_force},       {"playother", cmd_playother}, {"white", unknown},    {"black", unknown},
+    {"level", cmd_level},       {"st", cmd_st},           {"sd", cmd_sd},             {"nps", cmd_nothing},
+    {"time", unknown},          {"otim", unknown},        {"setboard", cmd_setboard}, {"hint", cmd_hint},
+    {"bk", cmd_nothing},        {"undo", cmd_undo},       {"hard", cmd_hard},         {"easy", cmd_easy},
+    {"post", cmd_post},         {"nopost", cmd_nopost},   {"analyze", cmd_analyze},   {"computer", cmd_nothing},
+    {"name", cmd_nothing},      {"rating", cmd_nothing},  {"memory", cmd_memory},     {"exit", cmd_exit},
+    {"accepted", cmd_nothing},  {"rejected", cmd_rejected}, {".", cmd_nothing},
+    // Sent by interfaces in games against a person: take back the last two moves.
+    {"remove", cmd_remove},
+};
+
+}  // namespace
+
+int word_to_int(const char* word) {
+  long long v = std::strtoll(word, nullptr, 10);
+  return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
+}
+
+void xboard_quit(Engine& e) {
+  free_transposition_table(e);
+  free_eval_cache(e);
+  free_pawn_cache(e);
+  std::exit(0);
+}
+
+void xboard_dispatch(Engine& e) {
+  char* words[MAX_WORDS];
+  int count = 0;
+  for (char* p = e.line; *p && count < MAX_WORDS;) {
+    while (*p == ' ') ++p;
+    if (!*p) break;
+    words[count++] = p;
+    while (*p && *p != ' ') ++p;
+    if (*p) *p++ = 0;
+  }
+  if (count == 0) return;
+
+  Command c{e, *e.xboard_state, words, count};
+  for (const Keyword& k : command_table) {
+    if (std::strncmp(words[0], k.word, std::strlen(k.word)) == 0) {
+      k.handler(c);
+      return;
+    }
+  }
+  if (!debug_command(e, words[0])) unknown(c);
+}
 
 }  // namespace vorn

@@ -1,12 +1,134 @@
-// The xboard main loop.
+// The xboard main loop: reads commands while idle and turns the pending action into
+// think, ponder and analysis searches on a copy of the game.
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
+#include "board/makemove.h"
+#include "core/startup.h"
+#include "search/search.h"
+#include "search/tables.h"
+#include "timectl/input.h"
 #include "xboard/handlers.h"
 
 namespace vorn {
 
+namespace {
+
+void load_clocks(Engine& e, const XboardState& xs) {
+  e.wtime = xs.clock[WHITE].time_left;
+  e.btime = xs.clock[BLACK].time_left;
+  e.winc = xs.control[WHITE].increment;
+  e.binc = xs.control[BLACK].increment;
+  e.movestogo = xs.clock[e.pos.side].moves_left;
+}
+
+// Reads and dispatches one line; false at end of input.
+bool read_command(Engine& e) {
+  if (!read_input_line(e.line, LINE_SIZE - 1)) {
+    e.input_ended = 1;
+    return false;
+  }
+  xboard_dispatch(e);
+  return true;
+}
+
+// Sets up e.pos and the limits for the pending search; false when it cannot run.
+bool prepare_search(Engine& e, XboardState& xs) {
+  // Room on the undo stack for the ponder move, the search line and the reply.
+  if (xs.game.ply + 2 + MAX_PLY > HISTORY_SIZE) return false;
+  e.pos = xs.game;
+  e.stop = 0;
+  e.pondering = 0;
+  xs.discard = 0;
+  switch (xs.pending) {
+    case PENDING_THINK:
+      e.infinite = 0;
+      load_clocks(e, xs);
+      return true;
+    case PENDING_PONDER:
+      // Never make a move that is not legal, whatever happened to the game meanwhile.
+      if (!move_is_legal(e.pos, xs.ponder_move, xs.move_storage)) {
+        xs.ponder_move = NULL_MOVE;
+        return false;
+      }
+      make_move(e.pos, xs.ponder_move);
+      std::printf("Hint: %s\n", xs.hint);
+      e.pondering = 1;
+      e.infinite = 0;
+      load_clocks(e, xs);
+      return true;
+    default:
+      e.infinite = 1;
+      return true;
+  }
+}
+
+}  // namespace
+
 void xboard_loop() {
-  std::exit(0);
+  if (ignore_interrupt) std::signal(SIGINT, SIG_IGN);
+
+  // One context per process; it lives in this frame, which never returns.
+  static_assert(sizeof(Engine) + sizeof(XboardState) < 1024 * 1024, "the loop frame holds both records");
+  Engine e;
+  init_context(e);
+  allocate_transposition_table(e, e.tt.size_mb);
+  allocate_eval_cache(e, e.eval_cache.size_mb);
+  allocate_pawn_cache(e, e.pawn_cache.size_mb);
+
+  XboardState xs{};
+  // Interfaces send "new" first; anything earlier acts on the start position.
+  set_start_position(xs.game);
+  e.protocol = PROTOCOL_XBOARD;
+  e.xboard_state = &xs;
+
+  if (!read_command(e)) xboard_quit(e);
+  if (xs.protover != 2) {
+    std::printf("Error (Vorn requires xboard version 2)\n");
+    std::exit(0);
+  }
+
+  // After an analysis or ponder search that ended by itself the loop waits for input
+  // instead of starting the same search again, until the game or the action changes.
+  bool held = false;
+  for (;;) {
+    if (xs.ping) {
+      std::printf("pong %d\n", xs.ping);
+      xs.ping = 0;
+    }
+    if (e.input_ended && xs.pending != PENDING_THINK) xboard_quit(e);
+
+    if (xs.pending == PENDING_NONE || held) {
+      int pending = xs.pending;
+      Key key = xs.game.key;
+      int ply = xs.game.ply;
+      if (!read_command(e)) continue;
+      if (held && (xs.pending != pending || xs.game.key != key || xs.game.ply != ply)) held = false;
+      continue;
+    }
+
+    if (!prepare_search(e, xs)) {
+      xs.pending = PENDING_NONE;
+      continue;
+    }
+    int kind = xs.pending;
+    Key key = xs.game.key;
+    int ply = xs.game.ply;
+    int found = search_root(e);
+    e.stop = 1;
+    e.pondering = 0;
+
+    if (!found) {
+      // No legal move: analysis stays on, so that "undo" resumes it.
+      if (kind == PENDING_ANALYZE) held = true;
+      else xs.pending = PENDING_NONE;
+    } else if (kind != PENDING_THINK) {
+      held = xs.pending == kind && xs.game.key == key && xs.game.ply == ply;
+    } else if (xs.pending == PENDING_THINK && !xs.discard) {
+      xs.pending = PENDING_NONE;  // nothing was played: never search the same move for ever
+    }
+  }
 }
 
 }  // namespace vorn

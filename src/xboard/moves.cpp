@@ -1,12 +1,173 @@
 // User moves, clocks, draw claims, the engine's move and the thinking line.
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/makemove.h"
+#include "board/movetext.h"
+#include "movegen/movegen.h"
+#include "timectl/clock.h"
+#include "timectl/timectl.h"
 #include "xboard/handlers.h"
 
 namespace vorn {
 
-void user_move(Engine& e, const char* text) { (void)e; (void)text; }
-void clock_update(Engine& e, int colour) { (void)e; (void)colour; }
-int draw_claim(const Position& pos) { (void)pos; return 0; }
-void xboard_move_output(Engine& e, Move best, Move ponder) { (void)e; (void)best; (void)ponder; }
-void thinking_line(Engine& e) { (void)e; }
+namespace {
+
+int clamp_int(int64_t v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v); }
+
+// A search needs room on the undo stack for the ponder move, its own line and the reply.
+bool game_record_full(const Position& game) { return game.ply >= GAME_PLY_LIMIT; }
+
+}  // namespace
+
+bool move_is_legal(Position& pos, Move m, ScoredMove* storage) {
+  MoveList list;
+  movelist_init(list, storage, pos);
+  generate_moves(list);
+  for (ScoredMove* p = list.begin; p != list.end; ++p)
+    if (p->move == m) return true;
+  return false;
+}
+
+Move first_legal_move(Position& pos, ScoredMove* storage) {
+  MoveList list;
+  movelist_init(list, storage, pos);
+  generate_moves(list);
+  return list.begin != list.end ? list.begin->move : NULL_MOVE;
+}
+
+void game_changed(XboardState& xs) {
+  if (xs.pending == PENDING_PONDER) {
+    xs.pending = PENDING_NONE;
+    xs.ponder_move = NULL_MOVE;
+  } else if (xs.pending == PENDING_THINK) {
+    xs.discard = 1;  // the loop searches the new position instead
+  }
+}
+
+int draw_claim(Position& pos, ScoredMove* storage) {
+  int claim = 0;
+  if (pos.halfmove_clock >= 100) {
+    claim = 1;
+  } else {
+    int limit = pos.halfmove_clock < pos.ply ? pos.halfmove_clock : pos.ply;
+    int matches = 0;
+    for (int back = 2; back <= limit && !claim; back += 2)
+      if (pos.history[pos.ply - back].key == pos.key && ++matches == 2) claim = 2;
+  }
+  // A mate given with the hundredth ply wins: no claim then.
+  if (claim && pos.in_check && first_legal_move(pos, storage) == NULL_MOVE) return 0;
+  return claim;
+}
+
+void clock_update(Engine& e, int colour) {
+  XboardState& xs = *e.xboard_state;
+  XboardClock& clock = xs.clock[colour];
+  const XboardControl& control = xs.control[colour];
+  int64_t now = now_ms();
+  if (control.moves_per_period != 0 && --clock.moves_left <= 0) {
+    clock.moves_left = control.moves_per_period;
+    clock.time_left = clamp_int(int64_t(clock.time_left) + control.base);
+  }
+  if (clock.running)
+    clock.time_left = clamp_int(int64_t(clock.time_left) + control.increment - (now - e.start_time));
+  clock.running = 0;
+  xs.clock[colour ^ 1].running = 1;
+  e.start_time = now;
+}
+
+void user_move(Engine& e, const char* text) {
+  if (!text) return;
+  XboardState& xs = *e.xboard_state;
+  Position& game = xs.game;
+  Move m = text_to_move(text, game);
+  if (game_record_full(game) || !move_is_legal(game, m, xs.move_storage)) {
+    std::printf("Illegal move: %s\n", text);
+    return;
+  }
+  clock_update(e, game.side);
+
+  bool expected = xs.ponder_move != NULL_MOVE && m == xs.ponder_move;
+  // The ponder search may already have ended by itself; its result then answers at once.
+  bool answer_now = expected && xs.pending == PENDING_PONDER && e.stop;
+  if (expected) {
+    ponder_hit(e);
+  } else {
+    e.stop = 1;
+    if (xs.pending == PENDING_PONDER || xs.pending == PENDING_THINK) xs.discard = 1;
+  }
+  xs.ponder_move = NULL_MOVE;
+  if (!xs.force && xs.pending != PENDING_ANALYZE) xs.pending = PENDING_THINK;
+  make_move(game, m);
+
+  int claim = draw_claim(game, xs.move_storage);
+  if (claim) {
+    std::printf("1/2-1/2 {%s}\n", claim == 1 ? "Draw by 50 move rule" : "Draw by repetition");
+    xs.pending = PENDING_NONE;
+    e.stop = 1;
+    return;
+  }
+  if (answer_now && xs.pending == PENDING_THINK) {
+    xs.discard = 0;
+    xboard_move_output(e, e.pv_lines[0].moves[0], e.pv_lines[0].moves[1]);
+  }
+}
+
+void xboard_move_output(Engine& e, Move best, Move ponder) {
+  XboardState& xs = *e.xboard_state;
+  if (xs.pending != PENDING_THINK || xs.discard || xs.force) return;
+  Position& game = xs.game;
+  if (!move_is_legal(game, best, xs.move_storage)) {
+    // Stopped before its first iteration completed (or nothing usable): a move must still
+    // be played, or the game is lost on time.
+    Move first = e.search.plies[0].moves.begin ? e.search.plies[0].moves.begin->move : NULL_MOVE;
+    best = move_is_legal(game, first, xs.move_storage) ? first : first_legal_move(game, xs.move_storage);
+    ponder = NULL_MOVE;
+    if (best == NULL_MOVE) {
+      xs.pending = PENDING_NONE;
+      return;
+    }
+  }
+  char text[16];
+  move_to_text(text, best, game, move_dialect(e));
+  std::printf("move %s\n", text);
+  clock_update(e, game.side);
+  make_move(game, best);
+  xs.pending = PENDING_NONE;
+  if (xs.hard && ponder != NULL_MOVE && !game_record_full(game) && move_is_legal(game, ponder, xs.move_storage)) {
+    move_to_text(xs.hint, ponder, game, move_dialect(e));
+    xs.ponder_move = ponder;
+    xs.pending = PENDING_PONDER;
+  }
+}
+
+void thinking_line(Engine& e) {
+  XboardState& xs = *e.xboard_state;
+  const PVLine& line = e.pv_lines[0];
+  int dialect = move_dialect(e);
+  if (xs.pending == PENDING_ANALYZE && line.moves[0] != NULL_MOVE && move_is_legal(e.pos, line.moves[0], xs.move_storage))
+    move_to_text(xs.hint, line.moves[0], e.pos, dialect);
+  if (xs.nopost) return;
+
+  std::printf("%3d %6d %10lld %10llu ", line.depth, line.score, (long long)(e.elapsed / 10),
+              (unsigned long long)e.search.stats.node_count);
+  int limit = MAX_PLY;
+  int magnitude = std::abs(line.score);
+  if (magnitude >= MATE_BOUND && MATE - magnitude < limit) limit = MATE - magnitude;
+  // Walk the line on the search's root position so that each move is written (and
+  // checked) where it is played; a line that runs into another branch is cut there.
+  int made = 0;
+  char text[16];
+  while (made < limit && line.moves[made] != NULL_MOVE && e.pos.ply < HISTORY_SIZE - 1 &&
+         move_is_legal(e.pos, line.moves[made], xs.move_storage)) {
+    move_to_text(text, line.moves[made], e.pos, dialect);
+    std::printf("%s ", text);
+    make_move(e.pos, line.moves[made]);
+    ++made;
+  }
+  for (int i = 0; i < made; ++i) unmake_move(e.pos);
+  std::printf("\n");
+}
 
 }  // namespace vorn
