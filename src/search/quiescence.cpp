@@ -1,8 +1,90 @@
-// Quiescence search.
-#include "search/search.h"
+// Quiescence search: captures (and safe queen promotions) until the position is quiet,
+// every evasion when in check.
+#include "search/node.h"
+#include "board/makemove.h"
+#include "movegen/movegen.h"
+#include "movegen/see.h"
+#include "eval/eval.h"
+#include "search/tt.h"
 
 namespace vorn {
 
-int quiescence(int alpha, int beta, int ply, Engine& e, int eval) { (void)beta; (void)ply; (void)e; (void)eval; return alpha; }
+int quiescence(int alpha, int beta, int ply, Engine& e, int eval) {
+  if (ply >= MAX_PLY - 1) return evaluate(e, alpha, beta);
+  SearchState& s = e.search;
+  Position& pos = e.pos;
+  PlyState& here = s.plies[ply];
+  check_limits(e, ply);
+  MoveList& list = open_list(e, ply);
+  here.pv[ply] = NULL_MOVE;
+
+  if (const TTEntry* entry = tt_probe(e)) {
+    uint64_t d = entry->data;
+    list.hash_move = tt_move(d);
+    int flag = tt_flag(d);
+    if (flag != TT_EMPTY && tt_depth(d) >= 1) {
+      int value = tt_value_at(d, ply);
+      if (flag == TT_EXACT) {
+        ++s.stats.tt_hit_count;
+        return value < beta ? value : beta;
+      }
+      if (flag == TT_UPPER && value <= alpha) {
+        ++s.stats.tt_hit_count;
+        return alpha;
+      }
+      if (flag == TT_LOWER && value >= beta) {
+        ++s.stats.tt_hit_count;
+        return beta;
+      }
+    }
+  }
+
+  const bool in_check = pos.in_check != 0;
+  if (in_check) {
+    if (move_stack_short(e, list)) return evaluate(e, alpha, beta);
+    generate_moves(list);
+    score_moves(here, pos);
+  } else {
+    int stand_pat = eval != NO_EVAL ? eval : evaluate(e, alpha, beta);
+    if (stand_pat >= beta) return beta;
+    if (stand_pat > alpha) alpha = stand_pat;
+    if (move_stack_short(e, list)) return alpha;
+    list.pinned = pinned_pieces(pos, pos.side, pos.king_square[pos.side]);
+    generate_pawn_pushes(list);
+    generate_captures(list);
+    score_captures_quiescence(list, pos);
+  }
+
+  int flag = TT_UPPER;
+  Move best = NULL_MOVE;
+  bool any = false;
+  for (Move move = movelist_next(list); move != NULL_MOVE; move = movelist_next(list)) {
+    ++s.stats.node_count;
+    ++s.stats.qnode_count;
+    any = true;
+    // Captures by a more valuable piece are tried only when the exchange does not lose.
+    if (!in_check && move_promotion(move) == 0 && move_captured(move) < move_piece(move) &&
+        static_exchange(move, pos) < 0)
+      continue;
+    make_move(pos, move);
+    int score = -quiescence(-beta, -alpha, ply + 1, e, NO_EVAL);
+    unmake_move(pos);
+    if (score > alpha) {
+      if (score >= beta) {
+        tt_store(e, ply, 0, TT_LOWER, score, move);
+        record_killer(here, move, score >= MATE_BOUND);
+        return beta;
+      }
+      alpha = score;
+      flag = TT_EXACT;
+      best = move;
+    }
+  }
+  if (in_check) {
+    if (!any) return ply - MATE;
+    tt_store(e, ply, 1, flag, alpha, best);
+  }
+  return alpha;
+}
 
 }  // namespace vorn

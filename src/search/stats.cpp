@@ -1,9 +1,43 @@
-// The debug summary of the search counters.
+// The debug summary of the search counters, in the protocol's comment form.
 #include "search/stats.h"
+
+#include <cstdio>
+
 #include "core/engine.h"
 
 namespace vorn {
 
-void report_statistics(const Engine& e) { (void)e; }
+namespace {
+double percent(uint64_t part, uint64_t base) { return base == 0 ? 0.0 : 100.0 * double(part) / double(base); }
+using ull = unsigned long long;
+}  // namespace
+
+void report_statistics(const Engine& e) {
+  const char* prefix;
+  if (e.protocol == PROTOCOL_UCI)
+    prefix = "info string ";
+  else if (e.protocol == PROTOCOL_XBOARD)
+    prefix = "# ";
+  else
+    return;
+  const SearchCounters& c = e.search.stats;
+  const uint64_t n = c.node_count;
+  printf("%sTransposition Table: [Hits %llu (%.2f%%) | Moves %llu (%.2f%%) | IID calls: %llu (%.2f%%)]\n", prefix,
+         ull(c.tt_hit_count), percent(c.tt_hit_count, n), ull(c.tt_move_count), percent(c.tt_move_count, n),
+         ull(c.iid_count), percent(c.iid_count, n));
+  printf("%sEvaluation:          [Calls %llu | Cache hits %llu (%.2f%%)]\n", prefix, ull(c.eval_calls),
+         ull(c.eval_hits), percent(c.eval_hits, c.eval_calls));
+  printf("%sPawn evaluation:     [Calls %llu | Cache hits %llu (%.2f%%)]\n", prefix, ull(c.pawn_calls),
+         ull(c.pawn_hits), percent(c.pawn_hits, c.pawn_calls));
+  printf("%sNull move:           [Tries %llu | Cutoffs %llu (%.2f%%)]\n", prefix, ull(c.null_try_count),
+         ull(c.null_cutoff_count), percent(c.null_cutoff_count, c.null_try_count));
+  printf("%sReductions:          [LMR %llu (%.2f%%) | Futility %llu (%.2f%%) | Razoring %llu (%.2f%%)]\n", prefix,
+         ull(c.lmr_count), percent(c.lmr_count, n), ull(c.futility_count), percent(c.futility_count, n),
+         ull(c.razor_count), percent(c.razor_count, n));
+  printf("%sFail High:           [PV %llu (%.2f%%) | LMR %llu (%.2f%%)]\n", prefix, ull(c.pv_research_count),
+         percent(c.pv_research_count, c.pv_scout_count), ull(c.lmr_research_count),
+         percent(c.lmr_research_count, c.lmr_count));
+  printf("%sQuiescence Nodes:    [%llu (%.2f%%)]\n", prefix, ull(c.qnode_count), percent(c.qnode_count, n));
+}
 
 }  // namespace vorn

@@ -1,8 +1,134 @@
-// Zero-window nodes.
-#include "search/search.h"
+// Zero-window nodes: a fail-hard test of one bound, with futility pruning, razoring,
+// the null move and late-move reductions. Also the draw rules shared by all nodes.
+#include "search/node.h"
+#include "board/makemove.h"
+#include "movegen/movegen.h"
+#include "eval/eval.h"
+#include "search/tt.h"
 
 namespace vorn {
 
-int search_zero_window(int beta, int ply, int depth, Engine& e) { (void)ply; (void)depth; (void)e; return beta - 1; }
+namespace {
+constexpr int FUTILITY_MARGIN = 300;
+constexpr int RAZOR_MARGIN = 900;
+constexpr int NULL_MOVE_MATERIAL = 900;
+constexpr int NULL_MOVE_REDUCTION = 3;
+}  // namespace
+
+bool is_draw(const Position& pos) {
+  int clock = pos.halfmove_clock;
+  if (clock < 4) return false;
+  if (clock >= 100) return true;
+  // Only positions after the last capture or pawn move can repeat, and never further
+  // back than the undo stack reaches (a FEN may carry a larger clock).
+  for (int back = 2; back <= clock && back <= pos.ply; back += 2)
+    if (pos.history[pos.ply - back].key == pos.key) return true;
+  return false;
+}
+
+int search_zero_window(int beta, int ply, int depth, Engine& e) {
+  SearchState& s = e.search;
+  Position& pos = e.pos;
+  check_limits(e, ply);
+  MoveList& list = open_list(e, ply);
+  if (is_draw(pos)) return 0;
+
+  bool null_veto = false;
+  list.hash_move = 0;
+  if (const TTEntry* entry = tt_probe(e)) {
+    uint64_t d = entry->data;
+    list.hash_move = tt_move(d);
+    int flag = tt_flag(d);
+    if (flag != TT_EMPTY) {
+      if (flag == TT_UPPER && depth >= tt_depth(d) - NULL_MOVE_REDUCTION && tt_raw_value(d) < beta) null_veto = true;
+      if (tt_depth(d) >= depth) {
+        int value = tt_value_at(d, ply);
+        if (flag == TT_EXACT) {
+          ++s.stats.tt_hit_count;
+          return value < beta ? beta - 1 : beta;
+        }
+        if (flag == TT_UPPER && value <= beta - 1) {
+          ++s.stats.tt_hit_count;
+          return beta - 1;
+        }
+        if (flag == TT_LOWER && value >= beta) {
+          ++s.stats.tt_hit_count;
+          return beta;
+        }
+      }
+    }
+  }
+
+  if (depth == 0) return quiescence(beta - 1, beta, ply, e, NO_EVAL);
+
+  const PlyState& parent = s.plies[ply - 1];
+  if ((depth == 1 || depth == 2) && parent.reducible == 1) {
+    int eval = evaluate(e, beta - 1, beta);
+    if (depth == 1 && eval + FUTILITY_MARGIN < beta) {
+      ++s.stats.futility_count;
+      return quiescence(beta - 1, beta, ply, e, eval);
+    }
+    if (depth == 2 && eval + RAZOR_MARGIN < beta) {
+      ++s.stats.razor_count;
+      return quiescence(beta - 1, beta, ply, e, eval);
+    }
+  }
+
+  PlyState& here = s.plies[ply];
+  if (!null_veto && pos.material[WHITE] > NULL_MOVE_MATERIAL && pos.material[BLACK] > NULL_MOVE_MATERIAL &&
+      parent.null_move_made == 0 && !pos.in_check) {
+    ++s.stats.null_try_count;
+    make_move(pos, NULL_MOVE);
+    here.null_move_made = 1;
+    int score = depth > NULL_MOVE_REDUCTION ? -search_zero_window(1 - beta, ply + 1, depth - NULL_MOVE_REDUCTION, e)
+                                            : -quiescence(-beta, 1 - beta, ply + 1, e, NO_EVAL);
+    here.null_move_made = 0;
+    unmake_move(pos);
+    if (score >= beta) {
+      ++s.stats.null_cutoff_count;
+      tt_store(e, ply, depth, TT_LOWER, beta, NULL_MOVE);
+      return beta;
+    }
+  }
+
+  if (move_stack_short(e, list)) {
+    int eval = evaluate(e, beta - 1, beta);
+    return eval >= beta ? beta : beta - 1;
+  }
+  generate_moves(list);
+  score_moves(here, pos);
+  Move move = movelist_next(list);
+  if (move == NULL_MOVE) return pos.in_check ? ply - MATE : 0;
+
+  const int d = depth < 63 ? depth : 63;
+  for (; move != NULL_MOVE; move = movelist_next(list)) {
+    ++s.stats.node_count;
+    make_move(pos, move);
+    here.reducible = 1;
+    if (pos.in_check) here.reducible = 0;
+    if (move_captured(move) != 0 && pos.material[WHITE] == s.root_material[WHITE] &&
+        pos.material[BLACK] == s.root_material[BLACK])
+      here.reducible = 0;
+    int r = 0;
+    if (here.reducible) {
+      r = reduction_zw[d][list.picked < 63 ? list.picked : 63];
+      if (r > depth - 1) r = depth - 1;
+      if (r > 0) ++s.stats.lmr_count;
+    }
+    int score = -search_zero_window(1 - beta, ply + 1, depth - r - 1, e);
+    if (r > 0 && score >= beta) {
+      ++s.stats.lmr_research_count;
+      score = -search_zero_window(1 - beta, ply + 1, depth - 1, e);
+    }
+    unmake_move(pos);
+    if (score >= beta) {
+      record_killer(here, move, score >= MATE_BOUND);
+      tt_store(e, ply, depth, TT_LOWER, beta, move);
+      return beta;
+    }
+  }
+  tt_store(e, ply, depth, TT_UPPER, beta - 1, NULL_MOVE);
+  return beta - 1;
+}
 
 }  // namespace vorn

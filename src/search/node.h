@@ -1,0 +1,36 @@
+// Steps shared by every search node: limits and polling, list set-up, draw rules,
+// the move-stack guard and the principal-variation row.
+#pragma once
+#include "search/search.h"
+#include "timectl/timectl.h"
+
+namespace vorn {
+
+// Stops the search when the node limit has been reached (the quiescence search counts
+// moves it skips, so the count may pass the limit without ever equalling it), and polls
+// every 65536 nodes.
+inline void check_limits(Engine& e, int ply) {
+  uint64_t n = e.search.stats.node_count;
+  if (e.nodes > 0 && n >= uint64_t(e.nodes)) {
+    e.stop = 1;
+    stop_search(e, ply);
+  }
+  if ((n & 0xffff) == 0) poll_search(e, ply);
+}
+
+// The node's list starts where the parent's list ends.
+inline MoveList& open_list(Engine& e, int ply) {
+  MoveList& list = e.search.plies[ply].moves;
+  movelist_init(list, e.search.plies[ply - 1].moves.end, e.pos);
+  return list;
+}
+
+// Fifty-move rule, or an earlier occurrence of the position within the reversible moves.
+bool is_draw(const Position& pos);
+
+// Too little room left on the move stack for another generation.
+inline bool move_stack_short(const Engine& e, const MoveList& list) {
+  return (e.search.move_stack + MOVE_STACK_SIZE) - list.end < MOVE_STACK_RESERVE;
+}
+
+}  // namespace vorn
