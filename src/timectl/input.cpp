@@ -64,7 +64,7 @@ bool read_input_line(char* buffer, size_t size) {
   size_t scanned = 0;  // bytes already known to hold no end-of-line character
   for (;;) {
     size_t available = input.tail - input.head;
-    const char* start = input.data + input.head;
+    const char* start = input.data + input.head;  // valid until the next fill
     // A line of exactly `limit` characters is still whole when its newline follows it.
     size_t window = available < limit + 1 ? available : limit + 1;
     const void* nl = scanned < window ? std::memchr(start + scanned, '\n', window - scanned) : nullptr;
@@ -79,6 +79,9 @@ bool read_input_line(char* buffer, size_t size) {
     } else {
       scanned = window;
       if (fill_buffer()) continue;
+      // The buffer may have been moved down by the failed fill.
+      start = input.data + input.head;
+      available = input.tail - input.head;
       if (available == 0) return false;
       length = consumed = available;  // a last line without a newline keeps every character
     }

@@ -20,11 +20,11 @@ class EngineTimeout(AssertionError):
 
 
 class Engine:
-    def __init__(self, path, timeout=DEFAULT_TIMEOUT):
+    def __init__(self, path, timeout=DEFAULT_TIMEOUT, **popen):
         self.path = path
         self.timeout = timeout
         self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, bufsize=0)
+                                     stderr=subprocess.PIPE, bufsize=0, **popen)
         self._buf = b""
         self.transcript = []
 
@@ -168,3 +168,64 @@ def main(tests):
             failed += 1
             print("FAIL", test.__name__, "\n", exc)
     sys.exit(1 if failed else 0)
+
+
+# -- UCI helpers shared by the protocol tests
+
+def start_uci(path, timeout=DEFAULT_TIMEOUT, **popen):
+    """An Engine that has answered "uci" (the identification lines are consumed)."""
+    e = Engine(path, timeout, **popen)
+    e.send("uci")
+    e.read_until("uciok")
+    return e
+
+
+def sync(e):
+    """Waits until every command sent so far has been handled; fails on any other output."""
+    e.send("isready")
+    e.expect("readyok")
+
+
+def print_position(e):
+    """The lines of "printposition", from its opening empty line to its closing one."""
+    e.send("printposition")
+    lines = [e.read_line()]
+    if lines[0] != "":
+        raise AssertionError("printposition did not open with an empty line: %r\n%s" % (lines[0], e.dump()))
+    while True:
+        line = e.read_line()
+        if line is None:
+            raise AssertionError("output ended inside printposition\n" + e.dump())
+        lines.append(line)
+        if line.startswith("#       a  b"):
+            lines.append(e.read_line())
+            return lines
+
+
+def fen_of(e):
+    """The FEN shown by "printposition"."""
+    first = print_position(e)[1]
+    prefix = "#   FEN: "
+    if not first.startswith(prefix):
+        raise AssertionError("no FEN line: %r" % first)
+    return first[len(prefix):]
+
+
+def legal_moves(e):
+    """The moves listed by "legalmoves", in their order."""
+    e.send("legalmoves")
+    e.expect("# ------------")
+    moves = []
+    while True:
+        line = e.read_line()
+        if line == "# ------------":
+            return moves
+        if line is None or not line.startswith("# "):
+            raise AssertionError("bad legalmoves line %r\n%s" % (line, e.dump()))
+        moves.append(line[2:])
+
+
+def is_sanitized(path):
+    """True for an AddressSanitizer build (address-space limits do not apply to it)."""
+    with open(path, "rb") as f:
+        return b"AddressSanitizer" in f.read()
