@@ -8,6 +8,7 @@
 #include "board/makemove.h"
 #include "diag/debug.h"
 #include "search/tables.h"
+#include "timectl/clock.h"
 #include "xboard/handlers.h"
 
 namespace vorn {
@@ -30,7 +31,11 @@ using Handler = void (*)(Command& c);
 void not_legal_now(Command& c) { std::printf("Error (command not legal now): %s\n", c.words[0]); }
 void unknown(Command& c) { std::printf("Error (unknown command): %s\n", c.words[0]); }
 
-void start_side_clock(XboardState& xs) { xs.clock[xs.game.side].running = 1; }
+// The context's start time measures the running clock (the search resets it when it starts).
+void start_side_clock(Engine& e, XboardState& xs) {
+  xs.clock[xs.game.side].running = 1;
+  e.start_time = now_ms();
+}
 void stop_clocks(XboardState& xs) { xs.clock[0].running = xs.clock[1].running = 0; }
 
 // "go", "playother" and "analyze" while the engine ponders: the ponder search ends
@@ -60,7 +65,7 @@ void cmd_protover(Command& c) {
 void cmd_go(Command& c) {
   end_ponder(c);
   if (c.xs.pending != PENDING_NONE) return not_legal_now(c);
-  start_side_clock(c.xs);
+  start_side_clock(c.e, c.xs);
   c.xs.pending = PENDING_THINK;
   c.xs.force = 0;
   c.e.infinite = 0;
@@ -127,7 +132,7 @@ void cmd_force(Command& c) {
 void cmd_playother(Command& c) {
   end_ponder(c);
   if (c.xs.pending != PENDING_NONE) return not_legal_now(c);
-  start_side_clock(c.xs);
+  start_side_clock(c.e, c.xs);
   c.xs.pending = PENDING_NONE;
   c.xs.force = 0;
 }
