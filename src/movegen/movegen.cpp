@@ -24,6 +24,18 @@ inline bool attacked(const Position& pos, int colour, int square, Bitboard occ) 
   return (rook_attacks(square, occ) & (p[ROOK] | p[QUEEN])) | (bishop_attacks(square, occ) & (p[BISHOP] | p[QUEEN]));
 }
 
+// Lowest square of a non-empty set, cleared from it: pop_lsb's result in one instruction.
+inline int take_lsb(Bitboard& b) {
+  int s = __builtin_ctzll(b);
+  b &= b - 1;
+  return s;
+}
+
+constexpr Bitboard FILE_A = 0x0101010101010101ull;
+constexpr Bitboard FILE_H = FILE_A << 7;
+constexpr Bitboard RANK_2 = 0x000000000000FF00ull;
+constexpr Bitboard RANK_7 = 0x00FF000000000000ull;
+
 inline ScoredMove* put(ScoredMove* out, Move m) {
   out->move = m;
   return out + 1;
@@ -37,11 +49,18 @@ inline ScoredMove* put_promotions(ScoredMove* out, int to, int from, int capture
   return out + 4;
 }
 
-inline ScoredMove* put_targets(ScoredMove* out, const Position& pos, int from, int piece, Bitboard targets) {
+inline ScoredMove* put_captures(ScoredMove* out, const Position& pos, int from, int piece, Bitboard targets) {
+  const Move base = make_move_word(0, from, 0, piece);
   while (targets) {
-    int to = pop_lsb(targets);
-    out = put(out, make_move_word(to, from, pos.board[to], piece));
+    int to = take_lsb(targets);
+    out = put(out, base | Move(to) | Move(pos.board[to]) << 12);
   }
+  return out;
+}
+
+inline ScoredMove* put_quiets(ScoredMove* out, int from, int piece, Bitboard targets) {
+  const Move base = make_move_word(0, from, 0, piece);
+  while (targets) out = put(out, base | Move(take_lsb(targets)));
   return out;
 }
 
@@ -57,110 +76,122 @@ inline Move double_step(const Position& pos, int to, int from, int passed) {
   return m;
 }
 
-ScoredMove* captures(const Position& pos, Bitboard pinned, ScoredMove* out) {
-  const int us = pos.side, them = us ^ 1, king = pos.king_square[us];
+// The reach of every knight, bishop, rook and queen that may move, in list order, so that
+// the capture and the quiet pass share one look-up per piece.
+struct PieceReach {
+  int from;
+  int piece;
+  Bitboard targets;
+};
+
+int piece_reach(const Position& pos, Bitboard pinned, PieceReach* reach) {
+  const int us = pos.side, king = pos.king_square[us];
   const Bitboard* own = pos.pieces[us];
-  const Bitboard their = pos.pieces[them][0];
   const Bitboard occ = pos.occupied;
-
-  Bitboard pawns = own[PAWN];
-  Bitboard ep_capturers = 0;
-  const int ep = pos.ep_square;
-  if (ep != NO_SQUARE) ep_capturers = pawn_attacks(ep, them) & pawns;
-  while (pawns) {
-    int from = pop_lsb(pawns);
-    Bitboard targets = pawn_attacks(from, us) & their & pin_filter(pinned, from, king);
-    if ((ep_capturers & bit(from)) && ep_capture_legal(pos, from)) targets |= bit(ep);
-    while (targets) {
-      int to = pop_lsb(targets);
-      if (bit(to) & promotion_rank[us])
-        out = put_promotions(out, to, from, pos.board[to]);
-      else
-        out = put(out, make_move_word(to, from, pos.board[to], PAWN));
-    }
-  }
-
+  int n = 0;
   Bitboard knights = own[KNIGHT] & ~pinned;
   while (knights) {
-    int from = pop_lsb(knights);
-    out = put_targets(out, pos, from, KNIGHT, knight_attacks(from) & their);
+    int from = take_lsb(knights);
+    reach[n++] = {from, KNIGHT, knight_attacks(from)};
   }
   Bitboard bishops = own[BISHOP];
   while (bishops) {
-    int from = pop_lsb(bishops);
-    out = put_targets(out, pos, from, BISHOP, bishop_attacks(from, occ) & their & pin_filter(pinned, from, king));
+    int from = take_lsb(bishops);
+    reach[n++] = {from, BISHOP, bishop_attacks(from, occ) & pin_filter(pinned, from, king)};
   }
   Bitboard rooks = own[ROOK];
   while (rooks) {
-    int from = pop_lsb(rooks);
-    out = put_targets(out, pos, from, ROOK, rook_attacks(from, occ) & their & pin_filter(pinned, from, king));
+    int from = take_lsb(rooks);
+    reach[n++] = {from, ROOK, rook_attacks(from, occ) & pin_filter(pinned, from, king)};
   }
   Bitboard queens = own[QUEEN];
   while (queens) {
-    int from = pop_lsb(queens);
-    out = put_targets(out, pos, from, QUEEN, queen_attacks(from, occ) & their & pin_filter(pinned, from, king));
+    int from = take_lsb(queens);
+    reach[n++] = {from, QUEEN, queen_attacks(from, occ) & pin_filter(pinned, from, king)};
   }
+  return n;
+}
 
+ScoredMove* pawn_captures(const Position& pos, Bitboard pinned, ScoredMove* out) {
+  const int us = pos.side, them = us ^ 1, king = pos.king_square[us];
+  const Bitboard their = pos.pieces[them][0];
+  const Bitboard pawns = pos.pieces[us][PAWN];
+  // Only pawns that stand diagonally behind an enemy piece (or beside the en-passant
+  // target) can take; the others are not visited at all.
+  Bitboard takers = us == WHITE ? ((their & ~FILE_H) >> 7) | ((their & ~FILE_A) >> 9)
+                                : ((their & ~FILE_H) << 9) | ((their & ~FILE_A) << 7);
+  Bitboard ep_capturers = 0;
+  const int ep = pos.ep_square;
+  if (ep != NO_SQUARE) ep_capturers = pawn_attacks(ep, them) & pawns;
+  takers = (takers | ep_capturers) & pawns;
+  while (takers) {
+    int from = take_lsb(takers);
+    Bitboard targets = pawn_attacks(from, us) & their & pin_filter(pinned, from, king);
+    if ((ep_capturers & bit(from)) && ep_capture_legal(pos, from)) targets |= bit(ep);
+    if (bit(from) & (us == WHITE ? RANK_7 : RANK_2)) {
+      while (targets) {
+        int to = take_lsb(targets);
+        out = put_promotions(out, to, from, pos.board[to]);
+      }
+    } else {
+      out = put_captures(out, pos, from, PAWN, targets);
+    }
+  }
+  return out;
+}
+
+ScoredMove* king_captures(const Position& pos, ScoredMove* out) {
+  const int us = pos.side, them = us ^ 1, king = pos.king_square[us];
   // The king is lifted so that a square behind it on a checking line counts as attacked.
-  const Bitboard lifted = occ & ~bit(king);
-  Bitboard targets = king_attacks(king) & their;
+  const Bitboard lifted = pos.occupied & ~bit(king);
+  Bitboard targets = king_attacks(king) & pos.pieces[them][0];
   while (targets) {
-    int to = pop_lsb(targets);
+    int to = take_lsb(targets);
     if (!attacked(pos, them, to, lifted)) out = put(out, make_move_word(to, king, pos.board[to], KING));
   }
   return out;
 }
 
+ScoredMove* captures(const Position& pos, Bitboard pinned, const PieceReach* reach, int pieces, ScoredMove* out) {
+  const Bitboard their = pos.pieces[pos.side ^ 1][0];
+  out = pawn_captures(pos, pinned, out);
+  for (int i = 0; i < pieces; ++i) out = put_captures(out, pos, reach[i].from, reach[i].piece, reach[i].targets & their);
+  return king_captures(pos, out);
+}
+
 ScoredMove* pawn_pushes(const Position& pos, Bitboard pinned, ScoredMove* out) {
-  const int us = pos.side, them = us ^ 1, king = pos.king_square[us];
+  const int us = pos.side, king = pos.king_square[us];
   const int forward = -pawn_back[us];
-  const Bitboard occ = pos.occupied;
-  Bitboard pawns = pos.pieces[us][PAWN];
-  while (pawns) {
-    int from = pop_lsb(pawns);
+  const Bitboard empty = ~pos.occupied;
+  const Bitboard pawns = pos.pieces[us][PAWN];
+  // A pinned pawn may push only along a pin on its own file.
+  const Bitboard free = ~pinned | (FILE_A << file_of(king));
+  Bitboard pushers, doubles, promoting;
+  if (us == WHITE) {
+    pushers = pawns & (empty >> 8) & free;
+    doubles = pushers & RANK_2 & (empty >> 16);
+    promoting = pushers & RANK_7;
+  } else {
+    pushers = pawns & (empty << 8) & free;
+    doubles = pushers & RANK_7 & (empty << 16);
+    promoting = pushers & RANK_2;
+  }
+  while (pushers) {
+    int from = take_lsb(pushers);
     int single = from + forward;
-    if (occ & bit(single)) continue;
-    if ((pinned & bit(from)) && line_type(from, king) != LINE_FILE) continue;
-    if (bit(single) & promotion_rank[us]) {
+    if (promoting & bit(from)) {
       out = put_promotions(out, single, from, 0);
       continue;
     }
     out = put(out, make_move_word(single, from, 0, PAWN));
-    int dbl = single + forward;
-    if ((bit(dbl) & ep_rank[them]) && !(occ & bit(dbl))) out = put(out, double_step(pos, dbl, from, single));
+    if (doubles & bit(from)) out = put(out, double_step(pos, single + forward, from, single));
   }
   return out;
 }
 
-ScoredMove* quiet_pieces(const Position& pos, Bitboard pinned, ScoredMove* out) {
-  const int us = pos.side, king = pos.king_square[us];
-  const Bitboard* own = pos.pieces[us];
-  const Bitboard occ = pos.occupied, empty = ~occ;
-
-  Bitboard knights = own[KNIGHT] & ~pinned;
-  while (knights) {
-    int from = pop_lsb(knights);
-    Bitboard targets = knight_attacks(from) & empty;
-    while (targets) out = put(out, make_move_word(pop_lsb(targets), from, 0, KNIGHT));
-  }
-  Bitboard bishops = own[BISHOP];
-  while (bishops) {
-    int from = pop_lsb(bishops);
-    Bitboard targets = bishop_attacks(from, occ) & empty & pin_filter(pinned, from, king);
-    while (targets) out = put(out, make_move_word(pop_lsb(targets), from, 0, BISHOP));
-  }
-  Bitboard rooks = own[ROOK];
-  while (rooks) {
-    int from = pop_lsb(rooks);
-    Bitboard targets = rook_attacks(from, occ) & empty & pin_filter(pinned, from, king);
-    while (targets) out = put(out, make_move_word(pop_lsb(targets), from, 0, ROOK));
-  }
-  Bitboard queens = own[QUEEN];
-  while (queens) {
-    int from = pop_lsb(queens);
-    Bitboard targets = queen_attacks(from, occ) & empty & pin_filter(pinned, from, king);
-    while (targets) out = put(out, make_move_word(pop_lsb(targets), from, 0, QUEEN));
-  }
+ScoredMove* quiet_pieces(const Position& pos, const PieceReach* reach, int pieces, ScoredMove* out) {
+  const Bitboard empty = ~pos.occupied;
+  for (int i = 0; i < pieces; ++i) out = put_quiets(out, reach[i].from, reach[i].piece, reach[i].targets & empty);
   return out;
 }
 
@@ -184,7 +215,7 @@ ScoredMove* king_moves(const Position& pos, ScoredMove* out) {
       Bitboard test = king_path ? king_path : bit(king);
       bool safe = true;
       while (test) {
-        if (attacked(pos, them, pop_lsb(test), lifted)) {
+        if (attacked(pos, them, take_lsb(test), lifted)) {
           safe = false;
           break;
         }
@@ -196,7 +227,7 @@ ScoredMove* king_moves(const Position& pos, ScoredMove* out) {
   const Bitboard lifted = occ & ~bit(king);
   Bitboard targets = king_attacks(king) & ~occ;
   while (targets) {
-    int to = pop_lsb(targets);
+    int to = take_lsb(targets);
     if (!attacked(pos, them, to, lifted)) out = put(out, make_move_word(to, king, 0, KING));
   }
   return out;
@@ -211,7 +242,7 @@ ScoredMove* evasions(const Position& pos, Bitboard pinned, ScoredMove* out) {
   const Bitboard lifted = occ & ~bit(king);
   Bitboard targets = king_attacks(king) & pos.pieces[them][0];
   while (targets) {
-    int to = pop_lsb(targets);
+    int to = take_lsb(targets);
     if (!attacked(pos, them, to, lifted)) out = put(out, make_move_word(to, king, pos.board[to], KING));
   }
 
@@ -223,7 +254,7 @@ ScoredMove* evasions(const Position& pos, Bitboard pinned, ScoredMove* out) {
     takers &= ~pinned;
     const int captured = pos.board[checker];
     while (takers) {
-      int from = pop_lsb(takers);
+      int from = take_lsb(takers);
       if (pos.board[from] == PAWN && (bit(checker) & promotion_rank[us]))
         out = put_promotions(out, checker, from, captured);
       else
@@ -234,7 +265,7 @@ ScoredMove* evasions(const Position& pos, Bitboard pinned, ScoredMove* out) {
     if (ep != NO_SQUARE && captured == PAWN && checker == ep + pawn_back[us]) {
       Bitboard capturers = pawn_attacks(ep, them) & own[PAWN];
       while (capturers) {
-        int from = pop_lsb(capturers);
+        int from = take_lsb(capturers);
         if (ep_capture_legal(pos, from)) out = put(out, make_move_word(ep, from, 0, PAWN));
       }
     }
@@ -242,7 +273,7 @@ ScoredMove* evasions(const Position& pos, Bitboard pinned, ScoredMove* out) {
     if (line_type(checker, king) != LINE_NONE) {
       Bitboard gaps = squares_between(checker, king);
       while (gaps) {
-        const int to = pop_lsb(gaps);
+        const int to = take_lsb(gaps);
         // A pawn reaches the gap by a single step from just behind it, or by a double
         // step from two behind when the square in between is empty.
         int pawn_from = NO_SQUARE;
@@ -264,7 +295,7 @@ ScoredMove* evasions(const Position& pos, Bitboard pinned, ScoredMove* out) {
         if (pawn_from != NO_SQUARE) blockers |= bit(pawn_from);
         blockers &= ~pinned;
         while (blockers) {
-          int from = pop_lsb(blockers);
+          int from = take_lsb(blockers);
           if (from != pawn_from)
             out = put(out, make_move_word(to, from, 0, pos.board[from]));
           else if (bit(to) & promotion_rank[us])
@@ -301,7 +332,7 @@ Bitboard pinned_pieces(const Position& pos, int colour, int king_square) {
     if (!shields) continue;
     // A slider that appears once the shields are lifted stands right behind one of them.
     Bitboard pinners = line_attack(king_square, line, occ & ~shields) & sliders & ~seen;
-    while (pinners) pinned |= squares_between(king_square, pop_lsb(pinners)) & shields;
+    while (pinners) pinned |= squares_between(king_square, take_lsb(pinners)) & shields;
   }
   return pinned;
 }
@@ -314,9 +345,11 @@ void generate_moves(MoveList& list) {
   if (pos.in_check) {
     out = evasions(pos, pinned, out);
   } else {
-    out = captures(pos, pinned, out);
+    PieceReach reach[64];
+    int pieces = piece_reach(pos, pinned, reach);
+    out = captures(pos, pinned, reach, pieces, out);
     out = pawn_pushes(pos, pinned, out);
-    out = quiet_pieces(pos, pinned, out);
+    out = quiet_pieces(pos, reach, pieces, out);
     out = king_moves(pos, out);
   }
   list.end = out;
@@ -329,6 +362,11 @@ void generate_pawn_pushes(MoveList& list) { list.end = pawn_pushes(*list.positio
 
 void generate_king_moves(MoveList& list) { list.end = king_moves(*list.position, list.end); }
 
-void generate_captures(MoveList& list) { list.end = captures(*list.position, list.pinned, list.end); }
+void generate_captures(MoveList& list) {
+  const Position& pos = *list.position;
+  PieceReach reach[64];
+  int pieces = piece_reach(pos, list.pinned, reach);
+  list.end = captures(pos, list.pinned, reach, pieces, list.end);
+}
 
 }  // namespace vorn
