@@ -229,3 +229,60 @@ def is_sanitized(path):
     """True for an AddressSanitizer build (address-space limits do not apply to it)."""
     with open(path, "rb") as f:
         return b"AddressSanitizer" in f.read()
+
+
+# -- xboard helpers shared by the protocol tests
+
+XBOARD_FEATURES = [
+    "feature done=0",
+    "feature ping=1",
+    "feature setboard=1",
+    "feature san=0",
+    "feature usermove=1",
+    "feature time=0",
+    "feature draw=1",
+    "feature sigint=0",
+    "feature sigterm=0",
+    "feature reuse=1",
+    "feature analyze=1",
+    'feature myname="Vorn 0.9.2 beta XR"',
+    'feature variants="fischerandom"',
+    "feature colors=0",
+    "feature ics=0",
+    "feature pause=0",
+    "feature nps=1",
+    "feature debug=1",
+    "feature memory=1",
+    "feature smp=0",
+    "feature playother=1",
+    'feature option="Transposition_Table_MB -spin 128 1 8192"',
+    'feature option="Eval_Cache_MB -spin 128 1 8192"',
+    'feature option="Pawn_Info_Cache_MB -spin 128 1 8192"',
+    'feature option="Debug -check false"',
+    "feature done=1",
+]
+
+
+def start_xboard(path, first="xboard", timeout=DEFAULT_TIMEOUT, **popen):
+    """An Engine that has answered "protover 2" (the feature lines are consumed)."""
+    e = Engine(path, timeout, **popen)
+    e.send(first, "protover 2")
+    e.read_until("feature done=1")
+    return e
+
+
+def xsync(e, number=99):
+    """Waits for the pong of a ping; returns every line printed before it."""
+    e.send("ping %d" % number)
+    lines = e.read_until("pong %d" % number)
+    return lines[:-1]
+
+
+def is_thinking_line(line):
+    """An xboard thinking line: depth, score, centiseconds, nodes, then the moves."""
+    fields = line.split()
+    return len(fields) >= 4 and all(f.lstrip("-").isdigit() for f in fields[:4])
+
+
+def thinking_depths(lines):
+    return [int(l.split()[0]) for l in lines if is_thinking_line(l)]
