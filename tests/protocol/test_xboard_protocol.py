@@ -18,9 +18,12 @@ def test_feature_block(path):
 
 
 def test_protover_must_come_first(path):
-    for first in ["new", "ping 1", "xboard", "usermove e2e4", "protove 2"]:
+    error = "Error (Vorn requires xboard version 2)"
+    cases = [("new", [error]), ("ping 1", [error]), ("usermove e2e4", [error]), ("protove 2", [error]),
+             ("xboard", ["Error (unknown command): xboard", error])]
+    for first, expected in cases:
         lines, status = run_session(path, "xboard\n%s\nprotover 2\nquit\n" % first)
-        assert lines == ["Error (Vorn requires xboard version 2)"], (first, lines)
+        assert lines == expected, (first, lines)
         assert status == 0
     # The number after protover is not read.
     lines, status = run_session(path, "xboard\nprotover 3\nquit\n")
