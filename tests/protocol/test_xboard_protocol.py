@@ -19,7 +19,7 @@ def test_feature_block(path):
 
 def test_protover_must_come_first(path):
     error = "Error (Vorn requires xboard version 2)"
-    cases = [("new", [error]), ("ping 1", [error]), ("usermove e2e4", [error]), ("protove 2", [error]),
+    cases = [("new", [error]), ("ping 1", [error]), ("usermove e2e4", [error]), ("protove 2", ["Error (unknown command): protove", error]),
              ("xboard", ["Error (unknown command): xboard", error])]
     for first, expected in cases:
         lines, status = run_session(path, "xboard\n%s\nprotover 2\nquit\n" % first)
