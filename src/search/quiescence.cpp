@@ -64,8 +64,11 @@ int quiescence(int alpha, int beta, int ply, Engine& e, int eval) {
     any = true;
     // Captures by a more valuable piece are tried only when the exchange does not lose.
     if (!in_check && move_promotion(move) == 0 && move_captured(move) < move_piece(move) &&
-        static_exchange(move, pos) < 0)
+        static_exchange(move, pos) < 0) {
+      // A skipped move enters no node, so the poll that this count would get is taken here.
+      if ((s.stats.node_count & 0xffff) == 0) poll_search(e, ply);
       continue;
+    }
     make_move(pos, move);
     int score = -quiescence(-beta, -alpha, ply + 1, e, NO_EVAL);
     unmake_move(pos);
