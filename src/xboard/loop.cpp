@@ -15,7 +15,14 @@ namespace vorn {
 
 namespace {
 
+// The clocks count only under a "level" time control; under "st" (or with no control at
+// all) they would be meaningless, and a negative one would cap the budget to nothing.
 void load_clocks(Engine& e, const XboardState& xs) {
+  const XboardControl& own = xs.control[e.pos.side];
+  if (xs.st != 0 || (own.base == 0 && own.increment == 0)) {
+    e.wtime = e.btime = e.winc = e.binc = e.movestogo = 0;
+    return;
+  }
   e.wtime = xs.clock[WHITE].time_left;
   e.btime = xs.clock[BLACK].time_left;
   e.winc = xs.control[WHITE].increment;
