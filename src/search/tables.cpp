@@ -35,6 +35,14 @@ void* allocate_slots(int megabytes, uint64_t slot_bytes, uint32_t& slot_count) {
   return block;
 }
 
+// A structure without pawns has pawn key 0, the key of an entry never written, and always
+// lands in slot 0. Slot 0 of an empty cache therefore holds that structure's true facts
+// (every file open), so a pawnless position never reads an all-zero record.
+void set_pawnless_entry(Engine& e) {
+  compute_pawn_info(e.pawn_cache.storage[0], 0, 0);
+  e.pawn_cache.storage[0].key = 0;
+}
+
 }  // namespace
 
 int allocate_transposition_table(Engine& e, int megabytes) {
@@ -71,7 +79,8 @@ int allocate_pawn_cache(Engine& e, int megabytes) {
   e.pawn_cache.slot_count = slots;
   e.pawn_cache.index_mask = slots - 1;
   e.pawn_cache.storage = static_cast<PawnInfo*>(block);
-  return 1;  // calloc's block is already the cleared table
+  set_pawnless_entry(e);  // the rest of calloc's block is already the cleared table
+  return 1;
 }
 
 void clear_transposition_table(Engine& e) {
@@ -85,8 +94,9 @@ void clear_eval_cache(Engine& e) {
 }
 
 void clear_pawn_cache(Engine& e) {
-  if (e.pawn_cache.storage)
-    std::memset(e.pawn_cache.storage, 0, size_t(e.pawn_cache.slot_count) * sizeof(PawnInfo));
+  if (!e.pawn_cache.storage) return;
+  std::memset(e.pawn_cache.storage, 0, size_t(e.pawn_cache.slot_count) * sizeof(PawnInfo));
+  set_pawnless_entry(e);
 }
 
 void free_transposition_table(Engine& e) {

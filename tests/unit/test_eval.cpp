@@ -1,0 +1,194 @@
+// Static evaluation: hand-computed values of small positions, the lazy exit, the eval cache,
+// the bare-king endings and king safety.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+#include "board/fen.h"
+#include "core/engine.h"
+#include "eval/eval.h"
+
+using namespace vorn;
+
+namespace {
+
+constexpr int FULL_LOW = -MATE_BOUND, FULL_HIGH = MATE_BOUND;
+
+Engine& engine() {
+  static Engine e;
+  static bool ready = false;
+  if (!ready) {
+    init_context(e);
+    EXPECT_EQ(allocate_eval_cache(e, 1), 1);
+    EXPECT_EQ(allocate_pawn_cache(e, 1), 1);
+    ready = true;
+  }
+  return e;
+}
+
+Engine& load(const char* fen) {
+  Engine& e = engine();
+  int file_castling = 0;
+  EXPECT_EQ(parse_fen(e.pos, fen, &file_castling), 1) << fen;
+  return e;
+}
+
+int cached_eval(const std::string& fen) { return evaluate(load(fen.c_str()), FULL_LOW, FULL_HIGH); }
+
+int full_eval(const char* fen) {
+  Engine& e = load(fen);
+  clear_eval_cache(e);
+  return evaluate(e, FULL_LOW, FULL_HIGH);
+}
+
+// A FEN with the given pieces ("Ke1", "nd5", ...: letter then square) and side to move.
+std::string fen_of(std::initializer_list<const char*> pieces, char side) {
+  char board[64] = {};
+  for (const char* p : pieces) board[(p[1] - 'a') + 8 * (p[2] - '1')] = p[0];
+  std::string fen;
+  for (int rank = 7; rank >= 0; --rank) {
+    int empty = 0;
+    for (int file = 0; file < 8; ++file) {
+      char c = board[file + 8 * rank];
+      if (!c) {
+        ++empty;
+        continue;
+      }
+      if (empty) fen += char('0' + empty);
+      empty = 0;
+      fen += c;
+    }
+    if (empty) fen += char('0' + empty);
+    if (rank) fen += '/';
+  }
+  fen += side == 'w' ? " w - - 0 1" : " b - - 0 1";
+  return fen;
+}
+
+struct ValueCase {
+  const char* what;
+  std::string fen;
+  int expected;
+};
+
+TEST(Evaluate, StartPosition) {
+  EXPECT_EQ(full_eval("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"), 2);
+  EXPECT_EQ(full_eval("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1"), -2);
+}
+
+TEST(Evaluate, BareKingEndings) {
+  const ValueCase cases[] = {
+      {"KRK, king in the corner", fen_of({"Ke1", "Rb1", "ka8"}, 'w'), 616},
+      {"KRK, king in the centre", fen_of({"Ke1", "Rb1", "kd4"}, 'w'), 520},
+      {"KRK, seen by the bare side", fen_of({"Ke1", "Rb1", "ka8"}, 'b'), -616},
+      {"KBNK dark bishop, h8", fen_of({"Ke1", "Bc1", "Ng1", "kh8"}, 'w'), 761},
+      {"KBNK dark bishop, a1", fen_of({"Ke1", "Bc1", "Ng1", "ka1"}, 'w'), 761},
+      {"KBNK dark bishop, a8", fen_of({"Ke1", "Bc1", "Ng1", "ka8"}, 'w'), 649},
+      {"KBNK dark bishop, d5", fen_of({"Ke1", "Bc1", "Ng1", "kd5"}, 'w'), 625},
+      {"KBNK light bishop, a8", fen_of({"Ke1", "Bf1", "Ng1", "ka8"}, 'w'), 761},
+      {"KBNK light bishop, h1", fen_of({"Ke3", "Bf1", "Ng1", "kh1"}, 'w'), 761},
+      {"KBNK light bishop, a1", fen_of({"Ke1", "Bf1", "Ng1", "ka1"}, 'w'), 649},
+      // The four squares where the dark-corner table is not |file + rank - 7|.
+      {"KBNK dark bishop, e2", fen_of({"Kh8", "Bh6", "Nh7", "ke2"}, 'w'), 697},
+      {"KBNK dark bishop, d3", fen_of({"Kh8", "Bh6", "Nh7", "kd3"}, 'w'), 709},
+      {"KBNK dark bishop, c4", fen_of({"Kh8", "Bh6", "Nh7", "kc4"}, 'w'), 709},
+      {"KBNK dark bishop, b5", fen_of({"Kh8", "Bh6", "Nh7", "kb5"}, 'w'), 697},
+      {"KBNK for black, white king h1", fen_of({"Kh1", "bf8", "nb8", "ke8"}, 'w'), -649},
+      {"KBNK for black, white king a1", fen_of({"Ka1", "bf8", "nb8", "ke8"}, 'w'), -761},
+      {"KBBK", fen_of({"Ke1", "Bc1", "Bd1", "ke8"}, 'w'), 678},
+      {"KQK for black, king on d4", fen_of({"Kd4", "qa8", "kh8"}, 'b'), 950},
+      {"KNNK", fen_of({"Ke1", "Nc1", "Nd1", "ke8"}, 'w'), 0},
+      {"KBK", fen_of({"Ke1", "Bc1", "ke8"}, 'w'), 0},
+      {"KNK for black", fen_of({"Ke1", "nc8", "ke8"}, 'b'), 0},
+      {"KK", fen_of({"Ke1", "ke8"}, 'w'), 0},
+      {"K and three bishops", fen_of({"Ke1", "Bc1", "Bd1", "Bf1", "ke8"}, 'w'), 0},
+  };
+  for (const ValueCase& c : cases) EXPECT_EQ(full_eval(c.fen.c_str()), c.expected) << c.what << ": " << c.fen;
+}
+
+TEST(Evaluate, RookAgainstMinorPieces) {
+  const ValueCase cases[] = {
+      // 210 material + 6 squares + 16 open file + 100 + 10 undeveloped knight.
+      {"rook for a knight", "3nk3/8/8/8/8/8/8/3RK3 w - - 0 1", 342},
+      {"mirrored, black to move", "3rk3/8/8/8/8/8/8/3NK3 b - - 0 1", 342},
+      {"mirrored, white to move", "3rk3/8/8/8/8/8/8/3NK3 w - - 0 1", -342},
+      // -100 material + 16 open file - 50 + 20 undeveloped knights.
+      {"rook for two knights", "2nnk3/8/8/8/8/8/8/3RK3 w - - 0 1", -114},
+  };
+  for (const ValueCase& c : cases) EXPECT_EQ(full_eval(c.fen.c_str()), c.expected) << c.what;
+}
+
+TEST(Evaluate, KingSafety) {
+  // -1470 material, -20 squares, -16 black rook on the open d-file, then White's king term:
+  // 5 * 8 - 10 - 5 + 4 * 6 = 49 with black pawns on f, g, h ...
+  EXPECT_EQ(full_eval("3rq1k1/5ppp/8/8/8/8/5PPP/6K1 w - - 0 1"), -1470 - 20 - 16 + 49);
+  // ... and 5 * 8 - 10 - 5 * 8 + 24 = 14 when those files hold no black pawn (the passed
+  // pawns of both sides cancel).
+  EXPECT_EQ(full_eval("3rq1k1/ppp5/8/8/8/8/5PPP/6K1 w - - 0 1"), -1470 - 20 - 16 + 14);
+}
+
+TEST(Evaluate, KingOnTheFarRankHasASmallerZone) {
+  // Kings on the edge rank facing queen and rook: the zone in front of them is empty, so
+  // each king term is 5 - 10 - 5. The first placement is its own colour-flipped mirror.
+  EXPECT_EQ(full_eval("R3Q2K/8/8/8/8/8/8/r3q2k w - - 0 1"), 0);
+  // With the black king on g1 only the king's square value changes (9 instead of 8).
+  EXPECT_EQ(full_eval("R3Q2K/8/8/8/8/8/8/r3q1k1 w - - 0 1"), -1);
+}
+
+TEST(Evaluate, SideToMoveTurnsTheSign) {
+  const char* placements[] = {
+      "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR",
+      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8",
+      "3rq1k1/5ppp/8/8/8/8/5PPP/6K1",
+  };
+  for (const char* placement : placements) {
+    std::string white = std::string(placement) + " w - - 0 1", black = std::string(placement) + " b - - 0 1";
+    Engine& e = engine();
+    clear_eval_cache(e);
+    int w = cached_eval(white);
+    uint64_t hits = e.search.stats.eval_hits;
+    int b = cached_eval(black);
+    EXPECT_EQ(b, -w) << placement;
+    // Read back from the cache: the same values, counted as hits.
+    EXPECT_EQ(cached_eval(white), w);
+    EXPECT_EQ(cached_eval(black), b);
+    EXPECT_EQ(e.search.stats.eval_hits, hits + 2);
+  }
+}
+
+TEST(Evaluate, LazyExit) {
+  Engine& e = load("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+  clear_eval_cache(e);
+  const EvalCacheEntry& slot = e.eval_cache.storage[e.pos.key & e.eval_cache.index_mask];
+  uint64_t calls = e.search.stats.eval_calls, hits = e.search.stats.eval_hits;
+
+  EXPECT_EQ(evaluate(e, -10, 10), 520);
+  EXPECT_EQ(slot.key, 0u) << "the lazy value is not stored";
+  EXPECT_EQ(e.search.stats.eval_calls, calls + 1);
+
+  // Cached now, but material alone still settles the narrow window first.
+  int full = evaluate(e, FULL_LOW, FULL_HIGH);
+  EXPECT_EQ(slot.key, e.pos.key);
+  EXPECT_NE(full, 520);
+  EXPECT_EQ(evaluate(e, -10, 10), 520);
+  EXPECT_EQ(e.search.stats.eval_hits, hits);
+
+  // The exit is skipped only when the window reaches into the mate scores at both ends.
+  EXPECT_EQ(evaluate(e, -MATE_BOUND, MATE_BOUND), full);
+  EXPECT_EQ(e.search.stats.eval_hits, hits + 1);
+  EXPECT_EQ(evaluate(e, -MATE_BOUND, 10), 520);
+  EXPECT_EQ(evaluate(e, 1000, MATE_BOUND), 520);
+  EXPECT_EQ(evaluate(e, -MATE_BOUND + 1, MATE_BOUND), full);
+  // Within the margin the lazy exit does not answer.
+  EXPECT_EQ(evaluate(e, 300, 700), full);
+  EXPECT_EQ(e.search.stats.eval_calls, calls + 8);
+}
+
+TEST(Evaluate, WorksWithoutCacheStorage) {
+  static Engine e;
+  init_context(e);
+  EXPECT_EQ(evaluate(e, FULL_LOW, FULL_HIGH), 2);
+}
+
+}  // namespace
