@@ -1,0 +1,303 @@
+// The search's own rules: reduction tables, draw rules, the pruning conditions of
+// zero-window nodes, the move-stack guard, the PV lines and the mate limit.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "board/movetext.h"
+#include "eval/eval.h"
+#include "search/node.h"
+#include "search/search.h"
+#include "search/tables.h"
+#include "search/tt.h"
+
+using namespace vorn;
+
+namespace {
+
+Engine& engine() {
+  static Engine* e = [] {
+    auto* p = new Engine;
+    init_context(*p);
+    allocate_transposition_table(*p, 1);
+    allocate_eval_cache(*p, 1);
+    allocate_pawn_cache(*p, 1);
+    return p;
+  }();
+  return *e;
+}
+
+// A fresh search state over the given position, as if a root move had led to ply 1.
+Engine& setup(const char* fen) {
+  Engine& e = engine();
+  clear_transposition_table(e);
+  clear_eval_cache(e);
+  clear_pawn_cache(e);
+  reset_search(e);
+  int file_castling = 0;
+  static Position parsed;
+  EXPECT_EQ(parse_fen(parsed, fen, &file_castling), 1) << fen;
+  std::memcpy(&e.pos, &parsed, sizeof parsed);
+  e.infinite = 1;  // polls never stop these searches for time
+  e.stop = 0;
+  movelist_init(e.search.plies[0].moves, e.search.move_stack, e.pos);
+  e.search.root_material[WHITE] = e.pos.material[WHITE];
+  e.search.root_material[BLACK] = e.pos.material[BLACK];
+  return e;
+}
+
+void play(Engine& e, const char* moves) {
+  char text[16];
+  for (const char* p = moves; *p;) {
+    int n = 0;
+    while (p[n] && p[n] != ' ') ++n;
+    std::memcpy(text, p, n);
+    text[n] = 0;
+    Move m = text_to_move(text, e.pos);
+    ASSERT_NE(m, INVALID_MOVE) << text;
+    make_move(e.pos, m);
+    p += n;
+    while (*p == ' ') ++p;
+  }
+}
+
+const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+}  // namespace
+
+TEST(Reductions, TellingRows) {
+  const int columns[10] = {2, 3, 4, 6, 8, 12, 16, 24, 32, 63};
+  struct Row {
+    int depth;
+    int pv[10];
+    int zw[10];
+  };
+  const Row rows[] = {
+      {3, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 1, 1, 1, 1, 2, 2, 2, 3}},
+      {5, {0, 0, 0, 0, 1, 1, 1, 1, 1, 2}, {0, 1, 1, 1, 2, 2, 2, 3, 3, 4}},
+      {10, {0, 0, 1, 1, 1, 1, 2, 2, 2, 3}, {1, 1, 2, 2, 3, 3, 4, 4, 5, 6}},
+      {16, {0, 1, 1, 1, 1, 2, 2, 2, 3, 3}, {1, 2, 2, 3, 3, 4, 5, 5, 6, 7}},
+      {63, {0, 1, 1, 2, 2, 3, 3, 4, 4, 5}, {1, 3, 3, 4, 5, 6, 7, 8, 9, 11}},
+  };
+  for (const Row& row : rows)
+    for (int i = 0; i < 10; ++i) {
+      EXPECT_EQ(reduction_pv[row.depth][columns[i]], row.pv[i]) << row.depth << " " << columns[i];
+      EXPECT_EQ(reduction_zw[row.depth][columns[i]], row.zw[i]) << row.depth << " " << columns[i];
+    }
+  // The first move is never reduced.
+  for (int d = 0; d < 64; ++d) {
+    EXPECT_EQ(reduction_pv[d][1], 0);
+    EXPECT_EQ(reduction_zw[d][1], 0);
+  }
+}
+
+TEST(DrawRules, FiftyMovesAndRepetitions) {
+  Engine& e = setup("8/8/8/4k3/8/8/8/4K2Q w - - 100 80");
+  EXPECT_TRUE(is_draw(e.pos));
+  e.pos.halfmove_clock = 99;
+  EXPECT_FALSE(is_draw(e.pos));
+
+  // Back to the start position after four knight moves: a repetition.
+  e = setup(START);
+  play(e, "g1f3 g8f6 f3g1 f6g8");
+  EXPECT_EQ(e.pos.halfmove_clock, 4);
+  EXPECT_TRUE(is_draw(e.pos));
+  // A clock below 4 is never a repetition, whatever the keys say.
+  e.pos.halfmove_clock = 3;
+  EXPECT_FALSE(is_draw(e.pos));
+
+  // An occurrence 6 plies back is looked for only when the clock reaches 6.
+  e = setup(START);
+  play(e, "g1f3 g8f6 b1c3 b8c6 f3g1 f6g8");
+  e.pos.history[e.pos.ply - 6].key = e.pos.key;
+  e.pos.halfmove_clock = 5;
+  EXPECT_FALSE(is_draw(e.pos));
+  e.pos.halfmove_clock = 6;
+  EXPECT_TRUE(is_draw(e.pos));
+
+  // A FEN's clock reaches further back than the moves made since: only those are compared.
+  e = setup("4k3/8/8/8/8/8/8/R3K3 w - - 50 60");
+  play(e, "a1a2 e8d8");
+  EXPECT_EQ(e.pos.ply, 2);
+  EXPECT_FALSE(is_draw(e.pos));
+  e.pos.history[0].key = e.pos.key;
+  EXPECT_TRUE(is_draw(e.pos));
+}
+
+TEST(DrawRules, NodesReturnZeroBeforeTheTable) {
+  // A mate in one for White, but the clock has run out: the node is a draw.
+  Engine& e = setup("6k1/5ppp/8/8/8/8/8/R5K1 w - - 100 80");
+  EXPECT_EQ(search_pv(-MATE, MATE, 1, 3, e), 0);
+  EXPECT_EQ(search_zero_window(100, 1, 3, e), 0);
+  EXPECT_EQ(e.search.stats.node_count, 0u);
+}
+
+TEST(ZeroWindow, FutilityAndRazoringConditions) {
+  // Material is level, so the lazy exit of the evaluation cannot decide these windows alone.
+  const char* fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
+  Engine& e0 = setup(fen);
+  const int base = evaluate(e0, -MATE, MATE);
+  struct Case {
+    int depth;
+    int reducible;
+    int offset;  // beta = base + offset
+  };
+  const Case cases[] = {{1, 1, 299}, {1, 1, 300}, {1, 1, 301}, {1, 1, 600}, {1, 0, 2000},
+                        {2, 1, 899}, {2, 1, 900}, {2, 1, 901}, {2, 0, 2000}, {3, 1, 2000}};
+  for (const Case& c : cases) {
+    Engine& e = setup(fen);
+    const int beta = base + c.offset;
+    const int seen = evaluate(e, beta - 1, beta);
+    const bool prune = c.reducible == 1 && ((c.depth == 1 && seen + 300 < beta) || (c.depth == 2 && seen + 900 < beta));
+    e.search.plies[0].reducible = c.reducible;
+    search_zero_window(beta, 1, c.depth, e);
+    const uint64_t pruned = c.depth == 1 ? e.search.stats.futility_count : e.search.stats.razor_count;
+    EXPECT_EQ(pruned, prune ? 1u : 0u) << "depth " << c.depth << " offset " << c.offset << " eval " << seen;
+    if (!prune) {
+      EXPECT_EQ(e.search.stats.futility_count + e.search.stats.razor_count, 0u);
+    }
+  }
+  // Far below beta both prune, at any offset this large.
+  Engine& e = setup(fen);
+  e.search.plies[0].reducible = 1;
+  search_zero_window(base + 2000, 1, 1, e);
+  EXPECT_EQ(e.search.stats.futility_count, 1u);
+}
+
+TEST(ZeroWindow, NullMoveConditions) {
+  struct Case {
+    const char* fen;
+    int parent_null;
+    bool tried;
+  };
+  const Case cases[] = {
+      {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 0, true},
+      {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 1, false},  // no null after null
+      {"4k3/8/8/8/8/8/5PPP/4K2R w - - 0 1", 0, false},                                // rook and pawns: 820
+      {"3rk3/5ppp/8/8/8/8/5PPP/3RK2R w - - 0 1", 0, false},                           // Black has 820
+      {"3rk2r/5ppp/8/8/8/8/5PPP/3RK2R w - - 0 1", 0, true},                           // both above 900
+      {"4k3/8/8/8/8/8/3q1PPP/3RK2R w - - 0 1", 0, false},                             // in check
+  };
+  // At depth 1 the null move is answered by the quiescence search, and the children try none
+  // of their own, so the count is this node's alone.
+  for (const Case& c : cases) {
+    Engine& e = setup(c.fen);
+    e.search.plies[0].null_move_made = c.parent_null;
+    search_zero_window(-MATE + 100, 1, 1, e);  // beta far below: the null move would cut
+    EXPECT_EQ(e.search.stats.null_try_count, c.tried ? 1u : 0u) << c.fen << " " << c.parent_null;
+    EXPECT_EQ(e.search.stats.null_cutoff_count, c.tried ? 1u : 0u);
+  }
+}
+
+TEST(ZeroWindow, NullMoveVetoFromAnUpperEntry) {
+  const char* fen = "3rk2r/5ppp/8/8/8/8/5PPP/3RK2R w - - 0 1";
+  const int beta = -MATE + 100;
+  // An upper bound below beta, too shallow for a cutoff, forbids the null move.
+  struct Case {
+    int flag;
+    int value;
+    bool vetoed;
+  };
+  const Case cases[] = {{TT_UPPER, beta - 1, true}, {TT_UPPER, beta, false}, {TT_LOWER, beta - 1, false},
+                        {TT_EXACT, beta - 1, false}};
+  for (const Case& c : cases) {
+    Engine& e = setup(fen);
+    tt_store(e, 1, 0, c.flag, c.value, NULL_MOVE);
+    search_zero_window(beta, 1, 1, e);
+    EXPECT_EQ(e.search.stats.null_try_count, c.vetoed ? 0u : 1u) << c.flag << " " << c.value;
+  }
+}
+
+TEST(MoveStackGuard, ShortStackMakesALeaf) {
+  Engine& e = setup(START);
+  MoveList& root = e.search.plies[0].moves;
+  root.end = e.search.move_stack + MOVE_STACK_SIZE - MOVE_STACK_RESERVE + 1;
+  e.search.plies[0].pv[1] = 0x12345;  // the field after the stack must stay untouched
+  const int seen = evaluate(e, -50, 50);
+  const int score = search_pv(-50, 50, 1, 6, e);
+  EXPECT_EQ(score, seen < -50 ? -50 : seen > 50 ? 50 : seen);
+  const int zw = search_zero_window(1, 1, 6, e);
+  EXPECT_TRUE(zw == 0 || zw == 1);
+  EXPECT_EQ(e.search.plies[0].pv[1], 0x12345u);
+  // With room left the same node searches its moves.
+  root.end = e.search.move_stack + MOVE_STACK_SIZE - MOVE_STACK_RESERVE - 40;
+  search_pv(-50, 50, 1, 2, e);
+  EXPECT_GT(e.search.stats.node_count, 0u);
+}
+
+TEST(PVRows, UpdateCopiesTheChildRowUpToItsEnd) {
+  static SearchState s;
+  std::memset(&s, 0, sizeof s);
+  s.plies[4].pv[4] = 11;
+  s.plies[4].pv[5] = 12;
+  s.plies[4].pv[6] = 0;
+  s.plies[4].pv[7] = 99;  // beyond the end: not copied
+  s.plies[3].pv[7] = 77;
+  update_pv_row(s, 10, 3);
+  EXPECT_EQ(s.plies[3].pv[3], 10u);
+  EXPECT_EQ(s.plies[3].pv[4], 11u);
+  EXPECT_EQ(s.plies[3].pv[5], 12u);
+  EXPECT_EQ(s.plies[3].pv[6], 0u);
+  EXPECT_EQ(s.plies[3].pv[7], 77u);
+  // The last ply has no child row.
+  update_pv_row(s, 5, 63);
+  EXPECT_EQ(s.plies[63].pv[63], 5u);
+}
+
+TEST(PVLines, InsertKeepsDeepestBestFirst) {
+  Engine& e = setup(START);
+  e.multipv = 3;
+  for (PVLine& l : e.pv_lines) {
+    l.score = -MATE;
+    l.depth = 0;
+    std::memset(l.moves, 0, sizeof l.moves);
+  }
+  auto insert = [&](Move first, int depth, int score) {
+    e.search.plies[0].pv[0] = first;
+    e.search.plies[0].pv[1] = 0;
+    insert_pv_line(e, depth, score);
+  };
+  auto order = [&] {
+    std::string s;
+    for (int k = 0; k < 3; ++k) s += std::to_string(e.pv_lines[k].moves[0]) + ":" + std::to_string(e.pv_lines[k].depth) + ":" + std::to_string(e.pv_lines[k].score) + " ";
+    return s;
+  };
+  insert(1, 1, 50);
+  EXPECT_EQ(order(), "1:1:50 0:0:-30000 0:0:-30000 ");
+  insert(2, 1, 20);
+  EXPECT_EQ(order(), "1:1:50 2:1:20 0:0:-30000 ");
+  insert(3, 1, 80);  // fills the empty last line, then sorts first
+  EXPECT_EQ(order(), "3:1:80 1:1:50 2:1:20 ");
+  insert(4, 2, 10);  // replaces the last (worst) line; a deeper line sorts first
+  EXPECT_EQ(order(), "4:2:10 3:1:80 1:1:50 ");
+  insert(5, 2, 30);
+  EXPECT_EQ(order(), "5:2:30 4:2:10 3:1:80 ");
+  EXPECT_EQ(e.pv_lines[0].bound, 0);
+
+  // One line: always overwritten.
+  e.multipv = 1;
+  insert(6, 3, -100);
+  EXPECT_EQ(e.pv_lines[0].moves[0], 6u);
+  EXPECT_EQ(e.pv_lines[0].score, -100);
+}
+
+TEST(MateLimit, AnyMateWithinTheLimit) {
+  Engine& e = setup(START);
+  struct Case {
+    int mate;
+    int score;
+    bool ends;
+  };
+  const Case cases[] = {
+      {2, MATE - 3, true},   {2, MATE - 1, true},   {2, MATE - 4, true}, {2, MATE - 5, false},
+      {1, MATE - 1, true},   {1, MATE - 3, false},  {2, 500, false},     {2, -(MATE - 2), false},
+      {32, MATE_BOUND, true}, {31, MATE_BOUND, false}, {5, MATE_BOUND - 1, false},
+  };
+  for (const Case& c : cases) {
+    e.mate = c.mate;
+    EXPECT_EQ(check_mate_target(e, c.score), c.ends) << c.mate << " " << c.score;
+  }
+}

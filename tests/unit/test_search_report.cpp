@@ -1,0 +1,268 @@
+// Time allocation and the search's reports: budgets, mate distances, unsigned counters,
+// lines cut at their first unplayable move.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "board/movetext.h"
+#include "core/engine.h"
+#include "search/stats.h"
+#include "search/tables.h"
+#include "timectl/timectl.h"
+#include "uci/report.h"
+
+using namespace vorn;
+
+namespace {
+
+Engine& engine() {
+  static Engine* e = [] {
+    auto* p = new Engine;
+    init_context(*p);
+    allocate_transposition_table(*p, 1);
+    allocate_eval_cache(*p, 1);
+    allocate_pawn_cache(*p, 1);
+    return p;
+  }();
+  return *e;
+}
+
+Engine& setup(const char* fen, int protocol) {
+  Engine& e = engine();
+  e.protocol = protocol;
+  reset_search(e);
+  int file_castling = 0;
+  static Position parsed;
+  EXPECT_EQ(parse_fen(parsed, fen, &file_castling), 1);
+  std::memcpy(&e.pos, &parsed, sizeof parsed);
+  e.multipv = 1;
+  e.debug = 0;
+  for (PVLine& l : e.pv_lines) {
+    l.score = -MATE;
+    l.depth = 0;
+    l.bound = 0;
+    std::memset(l.moves, 0, sizeof l.moves);
+  }
+  return e;
+}
+
+Move move(Engine& e, const char* text) { return text_to_move(text, e.pos); }
+
+// The word of a reply, read in the position after the first move.
+Move reply(Engine& e, Move first, const char* text) {
+  make_move(e.pos, first);
+  Move m = text_to_move(text, e.pos);
+  unmake_move(e.pos);
+  return m;
+}
+
+const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+const char* const BLACK_TO_MOVE = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+
+}  // namespace
+
+TEST(TimeAllocation, BudgetFromTheClock) {
+  struct Case {
+    int wtime, winc, movestogo;
+    int64_t budget, reserve;
+  };
+  const Case cases[] = {
+      {60000, 0, 0, 2000, 500},
+      {60000, 1000, 0, 2500, 875},
+      {60000, 0, 10, 60000 / 11, (60000 / 11) / 4},
+      {60000, 0, 1, 30000, 7500},
+      {10000, 2000, 0, 1333, 833},
+  };
+  for (const Case& c : cases) {
+    Engine& e = setup(START, PROTOCOL_UCI);
+    e.wtime = c.wtime;
+    e.winc = c.winc;
+    e.movestogo = c.movestogo;
+    e.btime = 5;  // not the mover's clock
+    allocate_time(e);
+    EXPECT_EQ(e.budget, c.budget) << c.wtime << " " << c.winc << " " << c.movestogo;
+    EXPECT_EQ(e.reserve, c.reserve);
+  }
+  // Black to move reads Black's clock.
+  Engine& e = setup(BLACK_TO_MOVE, PROTOCOL_UCI);
+  e.wtime = 5;
+  e.btime = 60000;
+  e.binc = 1000;
+  allocate_time(e);
+  EXPECT_EQ(e.budget, 2500);
+}
+
+TEST(TimeAllocation, NeverMoreThanTheClockHolds) {
+  struct Case {
+    int time, inc;
+  };
+  const Case cases[] = {{300, 10000}, {1000, 5000}, {100, 100000}, {60000, 120000}, {20, 0}};
+  for (const Case& c : cases) {
+    Engine& e = setup(START, PROTOCOL_UCI);
+    e.wtime = c.time;
+    e.winc = c.inc;
+    allocate_time(e);
+    EXPECT_LE(e.budget, c.time - clock_safety_margin(c.time)) << c.time << " " << c.inc;
+    EXPECT_GE(clock_safety_margin(c.time), CLOCK_MARGIN_MS);
+  }
+  // A movetime beyond the clock is cut as well.
+  Engine& e = setup(START, PROTOCOL_UCI);
+  e.wtime = 1000;
+  e.movetime = 5000;
+  allocate_time(e);
+  EXPECT_LE(e.budget, 1000 - clock_safety_margin(1000));
+}
+
+TEST(TimeAllocation, MovetimeAndSearchesWithoutClock) {
+  Engine& e = setup(START, PROTOCOL_UCI);
+  e.movetime = 750;
+  allocate_time(e);
+  EXPECT_EQ(e.budget, 750);
+  // No clock, no movetime, no increment: no time limit at all.
+  e = setup(START, PROTOCOL_UCI);
+  e.depth = 5;
+  allocate_time(e);
+  EXPECT_GT(e.budget, int64_t(1) << 40);
+  // An increment alone is a clock.
+  e = setup(START, PROTOCOL_UCI);
+  e.winc = 1000;
+  allocate_time(e);
+  EXPECT_EQ(e.budget, 500);
+}
+
+TEST(TimeAllocation, DebugLines) {
+  Engine& e = setup(START, PROTOCOL_XBOARD);
+  e.debug = 1;
+  e.wtime = 60000;
+  e.btime = 50000;
+  e.winc = 1000;
+  e.binc = 2000;
+  e.movestogo = 0;
+  testing::internal::CaptureStdout();
+  allocate_time(e);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "# Time allocation:\n# Budget: 2500 Reserve: 875 (0 moves to go)\n# White : 60000 / 1000\n"
+            "# Black : 50000 / 2000\n");
+  e.infinite = 1;
+  testing::internal::CaptureStdout();
+  allocate_time(e);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  e.protocol = PROTOCOL_UCI;
+}
+
+TEST(Statistics, UnsignedCountersAndPercentages) {
+  Engine& e = setup(START, PROTOCOL_UCI);
+  SearchCounters& c = e.search.stats;
+  c.node_count = 3000000000ull;
+  c.tt_hit_count = 750000000ull;
+  c.qnode_count = 2500000000ull;
+  testing::internal::CaptureStdout();
+  report_statistics(e);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("info string Transposition Table: [Hits 750000000 (25.00%) | Moves 0 (0.00%) | IID calls: 0 (0.00%)]\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("info string Null move:           [Tries 0 | Cutoffs 0 (0.00%)]\n"), std::string::npos);
+  EXPECT_NE(out.find("info string Quiescence Nodes:    [2500000000 (83.33%)]\n"), std::string::npos);
+  e.protocol = PROTOCOL_XBOARD;
+  testing::internal::CaptureStdout();
+  report_statistics(e);
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.rfind("# Transposition Table: ", 0), 0u) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 7);
+  e.protocol = PROTOCOL_NONE;
+  testing::internal::CaptureStdout();
+  report_statistics(e);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  e.protocol = PROTOCOL_UCI;
+}
+
+TEST(IterationReport, ScoresMateDistancesAndBigCounts) {
+  struct Case {
+    int score;
+    const char* shown;
+  };
+  const Case cases[] = {{25, "score cp 25 "},         {-7, "score cp -7 "},          {MATE - 1, "score mate 1 "},
+                        {MATE - 3, "score mate 2 "},  {MATE - 4, "score mate 2 "},   {2 - MATE, "score mate -1 "},
+                        {4 - MATE, "score mate -2 "}, {MATE_BOUND, "score mate 32 "}, {MATE_BOUND - 1, "score cp 29935 "}};
+  for (const Case& c : cases) {
+    Engine& e = setup(START, PROTOCOL_UCI);
+    e.search.stats.node_count = 5000000000ull;
+    e.elapsed = 1234;
+    e.pv_lines[0].score = c.score;
+    e.pv_lines[0].depth = 7;
+    e.pv_lines[0].moves[0] = move(e, "e2e4");
+    testing::internal::CaptureStdout();
+    report_iteration(e);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              std::string("info ") + c.shown + "depth 7 nodes 5000000000 time 1234 pv e2e4 \n");
+  }
+}
+
+TEST(IterationReport, MultiPVAndUnfilledLines) {
+  Engine& e = setup(START, PROTOCOL_UCI);
+  e.multipv = 3;
+  const char* firsts[2] = {"e2e4", "d2d4"};
+  for (int k = 0; k < 2; ++k) {
+    e.pv_lines[k].score = 10 - k;
+    e.pv_lines[k].depth = 2;
+    e.pv_lines[k].moves[0] = move(e, firsts[k]);
+  }
+  testing::internal::CaptureStdout();
+  report_iteration(e);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "info score cp 10 depth 2 nodes 0 time 0 multipv 1 pv e2e4 \n"
+            "info score cp 9 depth 2 nodes 0 time 0 multipv 2 pv d2d4 \n");
+}
+
+TEST(IterationReport, LinesStopAtTheirFirstUnplayableMove) {
+  Engine& e = setup(START, PROTOCOL_UCI);
+  Move e4 = move(e, "e2e4"), e5 = reply(e, e4, "e7e5"), nf3 = move(e, "g1f3");
+  e.pv_lines[0].score = 5;
+  e.pv_lines[0].depth = 4;
+  Move line[4] = {e4, e5, e4, nf3};  // the second e2e4 is not playable there
+  for (int i = 0; i < 4; ++i) e.pv_lines[0].moves[i] = line[i];
+  testing::internal::CaptureStdout();
+  report_iteration(e);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "info score cp 5 depth 4 nodes 0 time 0 pv e2e4 e7e5 \n");
+  EXPECT_EQ(e.pv_lines[0].moves[2], NULL_MOVE);
+  EXPECT_EQ(e.pv_lines[0].moves[3], NULL_MOVE);
+  EXPECT_EQ(e.pos.ply, 0);  // the position is back at the root
+}
+
+TEST(FinalReport, BestmovePonderAndFallback) {
+  Engine& e = setup(START, PROTOCOL_UCI);
+  Move e4 = move(e, "e2e4"), e5 = reply(e, e4, "e7e5");
+  testing::internal::CaptureStdout();
+  report_result(e, e4, e5);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "bestmove e2e4 ponder e7e5\n");
+  // A ponder move that is not legal after the best move is left out.
+  testing::internal::CaptureStdout();
+  report_result(e, e4, e4);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "bestmove e2e4\n");
+  // No best move: the error line, then the first root move.
+  MoveList& root = e.search.plies[0].moves;
+  movelist_init(root, e.search.move_stack, e.pos);
+  root.end->move = move(e, "g1f3");
+  ++root.end;
+  testing::internal::CaptureStdout();
+  report_result(e, NULL_MOVE, NULL_MOVE);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "info string ERROR: no best move\nbestmove g1f3\n");
+}
+
+TEST(RootMoveReport, FromInfoDepthOn) {
+  Engine& e = setup(START, PROTOCOL_UCI);
+  e.info_depth = 3;
+  e.search.iteration = 2;
+  testing::internal::CaptureStdout();
+  report_root_move(e, move(e, "e2e4"), 4);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  e.search.iteration = 3;
+  testing::internal::CaptureStdout();
+  report_root_move(e, move(e, "e2e4"), 4);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "info currmovenumber 4 currmove e2e4\n");
+  e.info_depth = 1;
+}
