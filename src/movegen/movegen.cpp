@@ -24,9 +24,15 @@ inline bool attacked(const Position& pos, int colour, int square, Bitboard occ) 
   return (rook_attacks(square, occ) & (p[ROOK] | p[QUEEN])) | (bishop_attacks(square, occ) & (p[BISHOP] | p[QUEEN]));
 }
 
-// Lowest square of a non-empty set, cleared from it: pop_lsb's result in one instruction.
+// Lowest square of a non-empty set, cleared from it: pop_lsb's result in one instruction
+// (two on 32-bit x86, where a 64-bit count would be a library call).
 inline int take_lsb(Bitboard& b) {
+#if defined(__x86_64__) || defined(__aarch64__)
   int s = __builtin_ctzll(b);
+#else
+  uint32_t low = uint32_t(b);
+  int s = low ? __builtin_ctz(low) : 32 + __builtin_ctz(uint32_t(b >> 32));
+#endif
   b &= b - 1;
   return s;
 }
@@ -74,6 +80,13 @@ inline Move double_step(const Position& pos, int to, int from, int passed) {
   if ((pawn_attacks(passed, pos.side) & pos.pieces[pos.side ^ 1][PAWN]) && ep_capture_count(pos, passed) > 0)
     m |= EP_POSSIBLE;
   return m;
+}
+
+// Squares with an enemy pawn beside them: only a double step landing there can give an
+// en-passant chance.
+inline Bitboard beside_enemy_pawns(const Position& pos) {
+  const Bitboard p = pos.pieces[pos.side ^ 1][PAWN];
+  return ((p & ~FILE_A) >> 1) | ((p & ~FILE_H) << 1);
 }
 
 // The reach of every knight, bishop, rook and queen that may move, in list order, so that
@@ -176,6 +189,7 @@ ScoredMove* pawn_pushes(const Position& pos, Bitboard pinned, ScoredMove* out) {
     doubles = pushers & RANK_7 & (empty << 16);
     promoting = pushers & RANK_2;
   }
+  const Bitboard risky = doubles ? beside_enemy_pawns(pos) : 0;
   while (pushers) {
     int from = take_lsb(pushers);
     int single = from + forward;
@@ -184,7 +198,10 @@ ScoredMove* pawn_pushes(const Position& pos, Bitboard pinned, ScoredMove* out) {
       continue;
     }
     out = put(out, make_move_word(single, from, 0, PAWN));
-    if (doubles & bit(from)) out = put(out, double_step(pos, single + forward, from, single));
+    if (doubles & bit(from)) {
+      const int dbl = single + forward;
+      out = put(out, (risky & bit(dbl)) ? double_step(pos, dbl, from, single) : make_move_word(dbl, from, 0, PAWN));
+    }
   }
   return out;
 }
