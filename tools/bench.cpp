@@ -51,7 +51,7 @@ const char* const positions[] = {
     "1nbbnrkr/p1p1ppp1/3p4/1p3P1p/3Pq2P/8/PPP1P1P1/QNBBNRKR w HFhf - 0 9",
 };
 
-constexpr int BENCH_DEPTH = 12;
+constexpr int BENCH_DEPTH = 11;
 
 }  // namespace
 

@@ -25,6 +25,12 @@ inline MoveList& open_list(Engine& e, int ply) {
   return list;
 }
 
+// Starts loading the table bucket of the position just reached; the child's probe follows
+// a few steps later and would otherwise wait for memory.
+inline void prefetch_bucket(const Engine& e) {
+  if (e.tt.storage) __builtin_prefetch(&e.tt.storage[e.pos.key & Key(e.tt.index_mask)]);
+}
+
 // Fifty-move rule, or an earlier occurrence of the position within the reversible moves.
 bool is_draw(const Position& pos);
 

@@ -70,6 +70,7 @@ int quiescence(int alpha, int beta, int ply, Engine& e, int eval) {
       continue;
     }
     make_move(pos, move);
+    prefetch_bucket(e);
     int score = -quiescence(-beta, -alpha, ply + 1, e, NO_EVAL);
     unmake_move(pos);
     if (score > alpha) {

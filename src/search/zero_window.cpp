@@ -104,6 +104,7 @@ int search_zero_window(int beta, int ply, int depth, Engine& e) {
   for (; move != NULL_MOVE; move = movelist_next(list)) {
     ++s.stats.node_count;
     make_move(pos, move);
+    prefetch_bucket(e);
     here.reducible = 1;
     if (pos.in_check) here.reducible = 0;
     if (move_captured(move) != 0 && pos.material[WHITE] == s.root_material[WHITE] &&
