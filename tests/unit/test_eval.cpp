@@ -128,6 +128,17 @@ TEST(Evaluate, KingSafety) {
   EXPECT_EQ(full_eval("3rq1k1/ppp5/8/8/8/8/5PPP/6K1 w - - 0 1"), -1470 - 20 - 16 + 14);
 }
 
+TEST(Evaluate, PawnAndPieceTerms) {
+  // 210 material + 14 squares + 40 passed d5 - 10 knight in front + 10 rook behind it in its
+  // chain - 10 passed h7 + 100 rook for a knight.
+  EXPECT_EQ(full_eval("6k1/7p/3n4/3P4/3R4/8/8/6K1 w - - 0 1"), 210 + 14 + 40 - 10 + 10 - 10 + 100);
+  // 625 material + 14 squares + 16 + 16 - 8 rooks on open and half-open files + 10 passed b2
+  // - 30 weak e4 with a knight in front - 10 e4 in the black rook's chain + 15 weak d6
+  // - 10 bishop at home + 10 bishop mobility - 4 bishop and king between the rooks.
+  EXPECT_EQ(full_eval("4k3/8/3pr3/4n3/4P3/8/1P6/R1B1K2R w - - 0 1"),
+            625 + 14 + 16 + 16 - 8 + 10 - 30 - 10 + 15 - 10 + 10 - 4);
+}
+
 TEST(Evaluate, KingOnTheFarRankHasASmallerZone) {
   // Kings on the edge rank facing queen and rook: the zone in front of them is empty, so
   // each king term is 5 - 10 - 5. The first placement is its own colour-flipped mirror.
