@@ -85,6 +85,9 @@ bool read_placement(Position& pos, const Field& f) {
       ++file;
     }
   }
+  // More than a full army could give a node more moves than the search keeps room for.
+  for (int c = 0; c < 2; ++c)
+    if (popcount(pos.pieces[c][0]) > 16 || popcount(pos.pieces[c][PAWN]) > 8) return false;
   return rank == 0 && file == 8 && kings[WHITE] == 1 && kings[BLACK] == 1;
 }
 

@@ -220,14 +220,16 @@ TEST(Fen, MalformedTextIsRefused) {
       "4k3/8/8/8/8/8/8/4K3 w - - 0 -1",
       "4k3/8/8/8/8/8/8/4K3 w - - 0 1.",
       "4k3/8/8/8/8/8/8/4K3 w - - + 1",
+      "QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/8/8/4k3/8/4K3 w - - 0 1",         // more than a full army
+      "4k3/8/8/8/8/PPPPPPPP/P7/4K3 w - - 0 1",                      // nine pawns
   };
   for (const char* text : bad) EXPECT_EQ(parse_fen(pos, text, nullptr), 0) << '"' << text << '"';
   EXPECT_EQ(parse_fen(pos, nullptr, nullptr), 0);
 }
 
 TEST(Fen, WriterStaysInsideItsBuffer) {
-  // The longest placement (every rank alternates), absurd clocks, every right.
-  ASSERT_EQ(parse_fen(pos, "r1n1k1nr/1n1n1n1n/n1n1n1n1/1n1n1n1n/N1N1N1N1/1N1N1N1N/N1N1N1N1/R1N1K1NR w KQkq - 0 1",
+  // A long placement (ranks alternate, two full armies), absurd clocks, every right.
+  ASSERT_EQ(parse_fen(pos, "r1b1k1nr/1p1p1p1p/p1p1p1p1/1n1q1b2/2B1Q1N1/1P1P1P1P/P1P1P1P1/R1B1K1NR w KQkq - 0 1",
                       nullptr),
             1);
   struct Guarded {
@@ -251,7 +253,7 @@ TEST(Fen, WriterStaysInsideItsBuffer) {
   pos.move_number = 999999;
   write_fen(pos, out.text);
   EXPECT_STREQ(out.text,
-               "r1n1k1nr/1n1n1n1n/n1n1n1n1/1n1n1n1n/N1N1N1N1/1N1N1N1N/N1N1N1N1/R1N1K1NR w KQkq - 999999 999999");
+               "r1b1k1nr/1p1p1p1p/p1p1p1p1/1n1q1b2/2B1Q1N1/1P1P1P1P/P1P1P1P1/R1B1K1NR w KQkq - 999999 999999");
 }
 
 TEST(Fen, WritesWhatItReads) {
