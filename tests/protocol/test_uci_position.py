@@ -167,6 +167,22 @@ def test_long_game(path):
         assert legal_moves(e) == START_MOVES
 
 
+def test_game_record_limit(path):
+    # "moves" alone goes on from the current position; once the game holds 896 plies further
+    # moves are refused, so that a search line always finds room behind them.
+    shuffle = "g1f3 g8f6 f3g1 f6g8 " * 203
+    with start_uci(path) as e:
+        e.send("position startpos moves " + shuffle.strip())
+        e.send("moves " + shuffle.strip())
+        assert fen_of(e) == "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 896 449"
+        e.send("moves e2e4")
+        assert fen_of(e) == "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 896 449"
+        e.send("go depth 6")
+        assert e.read_until("bestmove ")[-1].startswith("bestmove ")
+        e.send("position startpos moves e2e4")
+        assert fen_of(e) == AFTER_E4
+
+
 def searched_moves(e, go):
     """The root moves announced in the first iteration of a search, and its best move."""
     e.send(go)
@@ -208,5 +224,6 @@ def test_no_legal_moves(path):
 if __name__ == "__main__":
     main([test_start_position_display_and_moves, test_printhash_on_an_empty_table,
           test_unknown_words_print_nothing, test_moves_are_played_while_legal, test_moves_end_their_line,
-          test_fen_fields, test_rejected_fen_keeps_the_position, test_long_game, test_searchmoves,
+          test_fen_fields, test_rejected_fen_keeps_the_position, test_long_game, test_game_record_limit,
+          test_searchmoves,
           test_no_legal_moves])

@@ -228,7 +228,7 @@ def legal_moves(e):
 def is_sanitized(path):
     """True for an AddressSanitizer build (address-space limits do not apply to it)."""
     with open(path, "rb") as f:
-        return b"AddressSanitizer" in f.read()
+        return b"__asan_init" in f.read()
 
 
 # -- xboard helpers shared by the protocol tests
