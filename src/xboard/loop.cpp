@@ -2,12 +2,14 @@
 // think, ponder and analysis searches on a copy of the game.
 #include <csignal>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 
 #include "board/makemove.h"
 #include "core/startup.h"
 #include "search/search.h"
 #include "search/tables.h"
+#include "timectl/clock.h"
 #include "timectl/input.h"
 #include "xboard/handlers.h"
 
@@ -49,10 +51,17 @@ bool prepare_search(Engine& e, XboardState& xs) {
   e.pondering = 0;
   xs.discard = 0;
   switch (xs.pending) {
-    case PENDING_THINK:
+    case PENDING_THINK: {
+      // Time since the opponent's move arrived (a ponder search unwinding, a search
+      // restarted) is the engine's own.
+      XboardClock& own = xs.clock[xs.game.side];
+      int64_t now = now_ms();
+      if (own.running) own.time_left = int(std::max<int64_t>(int64_t(own.time_left) - (now - e.start_time), INT32_MIN));
+      e.start_time = now;
       e.infinite = 0;
       load_clocks(e, xs);
       return true;
+    }
     case PENDING_PONDER:
       // Never make a move that is not legal, whatever happened to the game meanwhile.
       if (!move_is_legal(e.pos, xs.ponder_move, xs.move_storage)) {

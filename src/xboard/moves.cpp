@@ -61,21 +61,43 @@ int draw_claim(Position& pos, ScoredMove* storage) {
   return claim;
 }
 
-void clock_update(Engine& e, int colour) {
+namespace {
+
+// Charges the clock of the colour that has just moved up to the given moment.
+void clock_update_at(Engine& e, int colour, int64_t moment) {
   XboardState& xs = *e.xboard_state;
   XboardClock& clock = xs.clock[colour];
   const XboardControl& control = xs.control[colour];
-  int64_t now = now_ms();
   if (control.moves_per_period != 0 && --clock.moves_left <= 0) {
     clock.moves_left = control.moves_per_period;
     clock.time_left = clamp_int(int64_t(clock.time_left) + control.base);
   }
   if (clock.running)
-    clock.time_left = clamp_int(int64_t(clock.time_left) + control.increment - (now - e.start_time));
+    clock.time_left = clamp_int(int64_t(clock.time_left) + control.increment - (moment - e.start_time));
   clock.running = 0;
   xs.clock[colour ^ 1].running = 1;
-  e.start_time = now;
+  e.start_time = moment;
 }
+
+// A line that arrives while a search runs waits for the next poll, up to POLL_INTERVAL
+// nodes later; the interface's clock counts that wait as the engine's time. The wait is
+// estimated from the search's node rate, at its longest, so that the engine's own clock
+// never runs ahead of the interface's.
+constexpr int64_t POLL_INTERVAL = 65536;
+constexpr int64_t MAX_POLL_WAIT_MS = 500;
+
+int64_t poll_wait_estimate(const Engine& e, int64_t now) {
+  int64_t elapsed = now - e.start_time;
+  uint64_t nodes = e.search.stats.node_count;
+  if (elapsed <= 0) return 0;
+  int64_t wait = nodes == 0 ? elapsed : int64_t(uint64_t(elapsed) * POLL_INTERVAL / nodes);
+  if (wait > elapsed) wait = elapsed;
+  return wait < MAX_POLL_WAIT_MS ? wait : MAX_POLL_WAIT_MS;
+}
+
+}  // namespace
+
+void clock_update(Engine& e, int colour) { clock_update_at(e, colour, now_ms()); }
 
 void user_move(Engine& e, const char* text) {
   if (!text) return;
@@ -86,13 +108,17 @@ void user_move(Engine& e, const char* text) {
     std::printf("Illegal move: %s\n", text);
     return;
   }
-  clock_update(e, game.side);
+  int64_t now = now_ms();
+  int64_t arrival = e.stop ? now : now - poll_wait_estimate(e, now);
+  clock_update_at(e, game.side, arrival);
 
   bool expected = xs.ponder_move != NULL_MOVE && m == xs.ponder_move;
   // The ponder search may already have ended by itself; its result then answers at once.
   bool answer_now = expected && xs.pending == PENDING_PONDER && e.stop;
   if (expected) {
     ponder_hit(e);
+    // The budget counts from the arrival of the move, like the engine's clock.
+    e.budget -= now - arrival;
   } else {
     e.stop = 1;
     if (xs.pending == PENDING_PONDER || xs.pending == PENDING_THINK) xs.discard = 1;
