@@ -47,18 +47,21 @@ def test_nul_bytes(path):
 
 
 def test_huge_lines(path):
+    # (line, "readyok" answers its pieces give): each 4095 characters are read as one line.
+    cases = [("x" * 100000, 0), (" " * 100000, 0), ("X" * 99999 + " isready", 0),
+             ("X" * (4095 * 24) + "isready", 1),              # the 25th piece begins with it
+             ("position fen " + "8/" * 50000, 0), ("setoption name " + "H" * 100000, 0),
+             ("setoption name Hash value " + "9" * 100000, 0)]
     with start_uci(path) as e:
         e.send("position startpos moves e2e4 e7e5")
-        for line in ["x" * 100000, " " * 100000, "X" * 99999 + " isready",
-                     "position fen " + "8/" * 50000,
-                     "setoption name " + "H" * 100000,
-                     "setoption name Hash value " + "9" * 100000]:
-            e.send(line)
-            while True:  # pieces of the line may be answered; wait until they are all handled
-                e.send("isready")
-                if e.read_line() == "readyok" and e.quiet_for(0.2):
-                    break
+        for line, answers in cases:
+            e.send(line, "isready")
+            for _ in range(answers + 1):
+                for other in e.read_until("readyok")[:-1]:
+                    # The 8192 MB that the last case asks for may not be had.
+                    assert other.startswith("info string Error: cannot allocate 8192 MB for Hash"), other
             position_intact(e)
+        e.send("setoption name Hash value 16")
         # Moves that run across a piece boundary: the list ends with the first piece, whose
         # last word is cut to "g"; the rest of the line is never taken for moves.
         e.send("position startpos moves " + "g1f3 g8f6 f3g1 f6g8 " * 5000)
