@@ -120,6 +120,36 @@ def test_setboard(path):
             assert fen_of(e) == "4k3/8/8/8/8/8/8/4K2R w K - 3 40", bad
 
 
+def test_hostile_input(path):
+    lines = [
+        "level 99999999999 99999999999:99999999999 99999999999",
+        "level -5 -3:-7 -1",
+        "level 40 5 0",
+        "st 99999999999", "st -3", "sd -99999999999", "sd 99999999999", "ping -2147483648",
+        "memory -5", "memory 0",
+        "option =", "option Transposition_Table_MB=-5", "option Debug=99999999999999",
+        "option " + "D" * 5000 + "=1",
+        "setboard " + " ".join(["x" * 3000] * 6),
+        "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0",
+        "setboard rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkqKQkqKQkq - 0 1",
+        "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq z9 0 1",
+        "usermove " + "e2e4" * 2000, "usermove \xff\xfe", "usermove e2e4q", "usermove a1a1", "usermove h8h9",
+        "rejected " + "s" * 5000, "hint", "undo", "remove", "." * 100,
+        "x" * 10000, "\t", "\x00abc", "go" + "o" * 4090,
+    ]
+    with start_xboard(path) as e:
+        e.send("new", "force")
+        for line in lines:
+            e.send_raw(line.encode("latin-1") + b"\n")
+        e.send_raw(b"\x01\x02\xff" * 3000 + b"\n")
+        e.send("force", "new", "force")
+        xsync(e, 11)
+        assert fen_of(e) == START_FEN
+        e.send("quit")
+        assert e.wait() == 0
+
+
 def test_interrupt_signal(path):
     # Ignored under "xboard" (interfaces send it to the engine's whole process group) ...
     with start_xboard(path) as e:
@@ -138,4 +168,5 @@ def test_interrupt_signal(path):
 if __name__ == "__main__":
     main([test_feature_block, test_protover_must_come_first, test_end_of_input_and_quit,
           test_ping_answered_before_the_next_command, test_command_errors, test_force_mode_records_the_moves,
-          test_commands_before_new_act_on_the_start_position, test_setboard, test_interrupt_signal])
+          test_commands_before_new_act_on_the_start_position, test_setboard, test_hostile_input,
+          test_interrupt_signal])
