@@ -13,7 +13,8 @@ constexpr int64_t NO_TIME_LIMIT = INT64_MAX / 4;
 
 int64_t clock_safety_margin(int64_t time_left) {
   // A fixed part covers the poll granularity (65536 nodes) of the slower build and the
-  // reply's way to the interface; the proportional part covers a heavily loaded machine.
+  // reply's way to the interface: tools/time_overshoot.py finds searches ending at most
+  // about 35 ms past their budget on vorn32. The proportional part covers a loaded machine.
   return CLOCK_MARGIN_MS + time_left / 32;
 }
 
@@ -23,12 +24,13 @@ void allocate_time(Engine& e) {
   const bool white = e.pos.side == WHITE;
   const int64_t time = white ? e.wtime : e.btime;
   const int64_t increment = white ? e.winc : e.binc;
-  if (e.movetime == 0 && time == 0 && increment == 0) {
+  const int64_t movetime = e.movetime > 0 ? e.movetime : 0;  // a negative one counts as none
+  if (movetime == 0 && time == 0 && increment == 0) {
     e.budget = NO_TIME_LIMIT;  // depth, nodes, mate or "stop" ends the search
     e.reserve = 0;
   } else {
-    const int64_t divisor = e.movestogo != 0 ? e.movestogo + 1 : 30;
-    e.budget = e.movetime != 0 ? e.movetime : time / divisor + increment / 2;
+    const int64_t divisor = e.movestogo > 0 ? int64_t(e.movestogo) + 1 : 30;
+    e.budget = movetime != 0 ? movetime : time / divisor + increment / 2;
     e.reserve = e.budget / 4 + increment / 4;
     // Never plan beyond what the clock holds: a large increment on a nearly empty clock
     // would otherwise lose on time.

@@ -133,6 +133,28 @@ TEST(TimeAllocation, MovetimeAndSearchesWithoutClock) {
   EXPECT_EQ(e.budget, 500);
 }
 
+TEST(TimeAllocation, AbsurdFigures) {
+  // A negative moves-to-go never divides by zero, and a negative movetime counts as none.
+  struct Case {
+    int wtime, winc, movestogo, movetime;
+    int64_t budget;
+  };
+  const Case cases[] = {{60000, 0, -1, 0, 2000}, {60000, 0, -31, 0, 2000}, {0, 0, 0, -1, 0},
+                        {2147483647, 2147483647, 0, 0, 2147483647 / 30 + 2147483647 / 2}};
+  for (const Case& c : cases) {
+    Engine& e = setup(START, PROTOCOL_UCI);
+    e.wtime = c.wtime;
+    e.winc = c.winc;
+    e.movestogo = c.movestogo;
+    e.movetime = c.movetime;
+    allocate_time(e);
+    if (c.budget == 0)
+      EXPECT_GT(e.budget, int64_t(1) << 40);
+    else
+      EXPECT_EQ(e.budget, c.budget) << c.wtime << " " << c.movestogo;
+  }
+}
+
 TEST(TimeAllocation, DebugLines) {
   Engine& e = setup(START, PROTOCOL_XBOARD);
   e.debug = 1;
