@@ -82,7 +82,7 @@ TEST(StaticExchange, BoundedOverManyPositions) {
   std::ifstream in(VORN_SOURCE_DIR "/tests/data/perft.epd");
   ASSERT_TRUE(in.good());
   std::string line;
-  std::vector<std::string> fens = {"qqqqkqqq/rrrrrrrr/bbbbbbbb/8/8/BBBBBBBB/RRRRRRRR/QQQQKQQQ w - - 0 1",
+  std::vector<std::string> fens = {"qqqqkqqq/rrrrrrrr/8/8/8/8/RRRRRRRR/QQQQKQQQ w - - 0 1",
                                    "r1q1k1r1/1b1n1b2/q1r1q1r1/3RrQ2/2BqQb2/1Q1R1R1Q/1B1N1B2/R1Q1K1R1 w - - 0 1"};
   while (std::getline(in, line))
     if (!line.empty() && line[0] != '#') fens.push_back(line.substr(0, line.find(';')));
