@@ -4,6 +4,7 @@ display) and checks that every game ended normally.
 
     tools/xboard_match.py [--engine build/vorn] [--games 2] [--tc 1] [--mps 40] [--inc SEC]
                           [--out DIR] [--no-ponder]
+                          [--opponent PROGRAM] [--variant fischerandom]
 
 xboard itself referees: it tests every move for legality, keeps the clocks, and with
 -testClaims checks the engines' result claims. The PGN and xboard's debug log (the
@@ -51,6 +52,8 @@ def main():
     ap.add_argument("--inc", default=None, help="increment in seconds (then the whole game is one period)")
     ap.add_argument("--out", default=None)
     ap.add_argument("--no-ponder", action="store_true")
+    ap.add_argument("--opponent", default=FAIRYMAX, help="another xboard engine (default Fairy-Max)")
+    ap.add_argument("--variant", default=None, help='e.g. "fischerandom" (the opponent must know it)')
     args = ap.parse_args()
 
     engine = os.path.abspath(args.engine)
@@ -63,13 +66,15 @@ def main():
             os.remove(f)
 
     cmd = ["xvfb-run", "-a", XBOARD, "-noGUI", "-xexit",
-           "-fcp", engine, "-fd", out, "-scp", FAIRYMAX, "-sd", out,
+           "-fcp", engine, "-fd", out, "-scp", os.path.abspath(args.opponent) if os.path.exists(args.opponent) else args.opponent, "-sd", out,
            "-matchGames", str(args.games), "-timeControl", args.tc, "-movesPerSession", str(args.mps),
            "-saveGameFile", pgn,
            "-autoCallFlag", "true", "-testClaims", "true", "-checkMates", "true", "-materialDraws", "true",
            "-ponderNextMove", "false" if args.no_ponder else "true",
            "-debugMode", "true", "-nameOfDebugFile", log,
            "-saveSettingsOnExit", "false", "-settingsFile", "/dev/null"]
+    if args.variant:
+        cmd[cmd.index("-saveGameFile"):cmd.index("-saveGameFile")] = ["-variant", args.variant]
     if args.inc is not None:
         cmd[cmd.index("-saveGameFile"):cmd.index("-saveGameFile")] = ["-timeIncrement", args.inc]
     started = time.monotonic()
@@ -86,7 +91,7 @@ def main():
     score = 0.0
     for n, (tags, ending, moves) in enumerate(games, 1):
         result = tags.get("Result", "*")
-        vorn_white = tags.get("White", "").startswith("Vorn")
+        vorn_white = n % 2 == 1  # xboard alternates the colours, Vorn first
         print("game %d: %s - %s  %s  {%s}  %d moves" % (n, tags.get("White"), tags.get("Black"), result,
                                                       ending, moves))
         if result not in ("1-0", "0-1", "1/2-1/2"):

@@ -1,6 +1,7 @@
 """The engine playing under xboard: moves, thinking output, pondering, analysis, draw
 claims, clocks and the castling text."""
-from vornproc import (fen_of, is_thinking_line, main, run_session, start_xboard, thinking_depths, xsync)
+from vornproc import (fen_of, is_thinking_line, legal_moves, main, run_session, start_xboard, thinking_depths,
+                      xsync)
 
 
 def read_move(e, timeout=None):
@@ -24,6 +25,28 @@ def test_new_go_and_user_moves_answered(path):
         assert xsync(e) == []
         fen = fen_of(e)
         assert " w KQkq " in fen or " w KQk " in fen or " w KQq " in fen or " w KQ " in fen, fen
+
+
+def test_debug_commands_after_a_search(path):
+    with start_xboard(path) as e:
+        e.send("new", "sd 2", "usermove e2e4")
+        lines, reply = read_move(e)
+        assert xsync(e) == []
+        # The display shows the game; the move list is the last search's position.
+        fen = fen_of(e).split()
+        assert fen[1] == "w" and fen[5] == "2" and fen[0] != "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", fen
+        moves = legal_moves(e)
+        assert len(moves) == 20 and "e7e5" in moves and reply in moves, moves
+
+
+def test_think_after_analysis_is_timed(path):
+    with start_xboard(path) as e:
+        e.send("new", "st 1", "analyze")
+        e.read_until(lambda l: is_thinking_line(l) and int(l.split()[0]) >= 2)
+        e.send("exit")
+        xsync(e)
+        e.send("go")
+        read_move(e, timeout=10)
 
 
 def test_thinking_line_form(path):
@@ -237,7 +260,8 @@ def test_end_of_input(path):
 
 
 if __name__ == "__main__":
-    main([test_new_go_and_user_moves_answered, test_thinking_line_form,
+    main([test_new_go_and_user_moves_answered, test_debug_commands_after_a_search, test_think_after_analysis_is_timed,
+          test_thinking_line_form,
           test_ping_during_thinking_is_answered_after_the_move, test_search_requests_while_thinking,
           test_move_now_before_the_first_iteration_plays_a_move, test_stopping_commands_play_nothing,
           test_pondering_and_ponder_hit, test_ponder_miss_searches_again, test_easy_does_not_ponder,
