@@ -119,6 +119,19 @@ def test_pondering_and_ponder_hit(path):
         e.send("force")
 
 
+def test_finished_ponder_search_answers_a_hit_at_once(path):
+    with start_xboard(path) as e:
+        e.send("new", "hard", "sd 4", "go")
+        read_move(e)
+        expected = e.read_line().split()[1]
+        e.read_until(lambda l: is_thinking_line(l) and int(l.split()[0]) == 4)
+        assert e.quiet_for(0.5), "the ponder search started again by itself"
+        e.send("usermove " + expected)
+        lines, reply = read_move(e)
+        assert lines == ["move " + reply], lines
+        assert e.read_line().startswith("Hint: ")
+
+
 def test_ponder_miss_searches_again(path):
     with start_xboard(path) as e:
         e.send("new", "hard", "st 1", "go")
@@ -264,7 +277,8 @@ if __name__ == "__main__":
           test_thinking_line_form,
           test_ping_during_thinking_is_answered_after_the_move, test_search_requests_while_thinking,
           test_move_now_before_the_first_iteration_plays_a_move, test_stopping_commands_play_nothing,
-          test_pondering_and_ponder_hit, test_ponder_miss_searches_again, test_easy_does_not_ponder,
+          test_pondering_and_ponder_hit, test_finished_ponder_search_answers_a_hit_at_once,
+          test_ponder_miss_searches_again, test_easy_does_not_ponder,
           test_nopost_and_post, test_analysis_restarts_on_undo_and_ends_on_exit,
           test_finished_analysis_waits_for_a_new_position, test_draw_claims, test_castling_text,
           test_time_control_periods, test_end_of_input])
