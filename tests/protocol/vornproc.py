@@ -15,6 +15,9 @@ import time
 DEFAULT_TIMEOUT = 20.0
 
 
+SANITIZER_REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
+
+
 class EngineTimeout(AssertionError):
     pass
 
@@ -139,11 +142,15 @@ class Engine:
 
     def __exit__(self, *exc):
         self.kill()
+        errors = self.stderr_text()
         for f in (self.proc.stdin, self.proc.stdout, self.proc.stderr):
             try:
                 f.close()
             except Exception:
                 pass
+        # A sanitizer build reports invalid accesses, undefined behaviour and leaks on stderr.
+        if exc[0] is None and any(word in errors for word in SANITIZER_REPORTS):
+            raise AssertionError("sanitizer report:\n" + errors[-4000:] + "\ntranscript:\n" + self.dump())
         return False
 
 
