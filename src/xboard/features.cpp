@@ -39,8 +39,9 @@ const Feature feature_table[FEATURE_COUNT] = {
 };
 
 const char* const option_names[4] = {"Transposition_Table_MB", "Eval_Cache_MB", "Pawn_Info_Cache_MB", "Debug"};
+// xboard reads the default of a check option as 0 or 1 and rejects any other word.
 const char* const option_descriptions[4] = {" -spin 128 1 8192", " -spin 128 1 8192", " -spin 128 1 8192",
-                                            " -check false"};
+                                            " -check 0"};
 
 bool begins_with(const char* word, const char* key) { return std::strncmp(word, key, std::strlen(key)) == 0; }
 
