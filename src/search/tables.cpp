@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "core/engine.h"
 #include "eval/pawns.h"
 
@@ -22,6 +26,22 @@ uint64_t table_slots_for_size(uint64_t megabytes, uint64_t slot_bytes) {
 
 namespace {
 
+// Every probe lands on a random cache line of the table, so without large pages nearly
+// every probe also misses the address-translation cache. The hint covers the 2 MB-aligned
+// interior of the block; calloc's zero pages stay untouched until the search writes them,
+// so a large table costs no memory it does not use. A refused hint changes nothing.
+void advise_large_pages(void* block, uint64_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t LARGE_PAGE = uintptr_t(1) << 21;
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + LARGE_PAGE - 1) & ~(LARGE_PAGE - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + uintptr_t(bytes)) & ~(LARGE_PAGE - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), size_t(end - start), MADV_HUGEPAGE);
+#else
+  (void)block;
+  (void)bytes;
+#endif
+}
+
 // Slot counts live in 32-bit fields, and the byte count must fit the address space: on a
 // 32-bit build 4096 MB is 2^32 bytes, which a size_t would wrap to 0.
 void* allocate_slots(int megabytes, uint64_t slot_bytes, uint32_t& slot_count) {
@@ -31,7 +51,9 @@ void* allocate_slots(int megabytes, uint64_t slot_bytes, uint32_t& slot_count) {
   const uint64_t bytes = slots * slot_bytes;
   if (bytes > uint64_t(PTRDIFF_MAX) || bytes > uint64_t(SIZE_MAX)) return nullptr;
   void* block = std::calloc(size_t(slots), size_t(slot_bytes));
-  if (block) slot_count = uint32_t(slots);
+  if (!block) return nullptr;
+  advise_large_pages(block, bytes);
+  slot_count = uint32_t(slots);
   return block;
 }
 
