@@ -2,6 +2,8 @@
 # everything (64- and 32-bit) and runs every test.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Tests run a few at a time: several of them time searches against the wall clock.
+TEST_JOBS ?= 4
 
 .PHONY: all run test deps configure perft-full bench asan clean
 
@@ -21,14 +23,14 @@ deps:
 test: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 	$(MAKE) asan
 
 # The unit and protocol tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_BUILD_32=OFF
 	cmake --build $(BUILD)-asan -j $(JOBS)
-	cd $(BUILD)-asan && VORN_SANITIZED=1 ctest --output-on-failure -j $(JOBS) -E perft
+	cd $(BUILD)-asan && VORN_SANITIZED=1 ctest --output-on-failure -j $(TEST_JOBS) -E perft
 
 perft-full: configure
 	cmake --build $(BUILD) -j $(JOBS) --target perft
