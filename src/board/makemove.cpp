@@ -144,6 +144,35 @@ void make_move(Position& pos, Move m) {
   pos.in_check = checkers != 0;
 }
 
+Key key_after_move(const Position& pos, Move m) {
+  const int c = pos.side, o = c ^ 1;
+  const Key ep_out = pos.ep_square != NO_SQUARE ? zobrist.ep_key : 0;
+  Key key = pos.key ^ zobrist.castle_key[pos.castling] ^ ep_out ^ zobrist.side_key;
+  int castling = pos.castling;
+  if (is_special(m)) {
+    if (m != NULL_MOVE) {
+      const int k_from = pos.castle_origin[c][2];
+      const int r_from = pos.castle_origin[c][castle_wing(m, c)];
+      key ^= zobrist.piece_key[c][KING][k_from] ^ zobrist.piece_key[c][ROOK][r_from] ^
+             zobrist.piece_key[c][KING][castle_king_dest[m]] ^ zobrist.piece_key[c][ROOK][castle_rook_dest[m]];
+      castling &= ~(castle_right[c][0] | castle_right[c][1]);
+    }
+    return key ^ zobrist.castle_key[castling];
+  }
+  const int f = move_from(m), t = move_to(m), p = move_piece(m), x = move_captured(m);
+  const int q = move_promotion(m);
+  const int placed = q ? q : p;
+  key ^= zobrist.piece_key[o][x][t] ^ zobrist.piece_key[c][p][f] ^ zobrist.piece_key[c][placed][t];
+  int lost = rights_at(pos, c, f) | rights_at(pos, o, t);
+  if (p == KING) lost |= castle_right[c][0] | castle_right[c][1];
+  castling &= ~lost;
+  if (p == PAWN && q == 0) {
+    if (t == pos.ep_square) key ^= zobrist.piece_key[o][PAWN][t + pawn_back[c]];
+    else if (m & EP_POSSIBLE) key ^= zobrist.ep_key;
+  }
+  return key ^ zobrist.castle_key[castling];
+}
+
 void unmake_move(Position& pos) {
   const int o = pos.side, c = o ^ 1;
   pos.move_number -= c;

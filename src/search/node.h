@@ -1,6 +1,8 @@
 // Steps shared by every search node: limits and polling, list set-up, draw rules,
 // the move-stack guard and the principal-variation row.
 #pragma once
+#include "board/makemove.h"
+#include "eval/pawns.h"
 #include "search/search.h"
 #include "timectl/timectl.h"
 
@@ -25,10 +27,17 @@ inline MoveList& open_list(Engine& e, int ply) {
   return list;
 }
 
-// Starts loading the table bucket of the position just reached; the child's probe follows
-// a few steps later and would otherwise wait for memory.
+// Starts loading the table bucket of the position just reached, and the evaluation and
+// pawn cache slots it will read; the child's probes follow a few steps later and would
+// otherwise each wait for memory in turn.
 inline void prefetch_bucket(const Engine& e) {
   if (e.tt.storage) __builtin_prefetch(&e.tt.storage[e.pos.key & Key(e.tt.index_mask)]);
+  if (e.eval_cache.storage) __builtin_prefetch(&e.eval_cache.storage[e.pos.key & Key(e.eval_cache.index_mask)]);
+}
+
+// The same for the position a move would reach, before it is made.
+inline void prefetch_child(const Engine& e, Move m) {
+  if (e.tt.storage) __builtin_prefetch(&e.tt.storage[key_after_move(e.pos, m) & Key(e.tt.index_mask)]);
 }
 
 // Fifty-move rule, or an earlier occurrence of the position within the reversible moves.

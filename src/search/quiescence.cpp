@@ -53,6 +53,11 @@ int quiescence(int alpha, int beta, int ply, Engine& e, int eval) {
     generate_pawn_pushes(list);
     generate_captures(list);
     score_captures_quiescence(list, pos);
+    // The children's buckets load side by side while the moves are picked; a capture the
+    // exchange test may still skip waits for its verdict.
+    for (const ScoredMove* sm = list.begin; sm != list.end; ++sm)
+      if (sm->score != SKIP_SCORE && (move_captured(sm->move) >= move_piece(sm->move) || move_promotion(sm->move)))
+        prefetch_child(e, sm->move);
   }
 
   int flag = TT_UPPER;

@@ -26,15 +26,17 @@ uint64_t table_slots_for_size(uint64_t megabytes, uint64_t slot_bytes) {
 
 namespace {
 
+constexpr uint64_t LARGE_PAGE = uint64_t(1) << 21;
+constexpr uint64_t CACHE_LINE = 64;
+
 // Every probe lands on a random cache line of the table, so without large pages nearly
-// every probe also misses the address-translation cache. The hint covers the 2 MB-aligned
-// interior of the block; calloc's zero pages stay untouched until the search writes them,
-// so a large table costs no memory it does not use. A refused hint changes nothing.
+// every probe also misses the address-translation cache. calloc's zero pages stay
+// untouched until the search writes them, so a large table costs no memory it does not
+// use. A refused hint changes nothing.
 void advise_large_pages(void* block, uint64_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr uintptr_t LARGE_PAGE = uintptr_t(1) << 21;
-  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + LARGE_PAGE - 1) & ~(LARGE_PAGE - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + uintptr_t(bytes)) & ~(LARGE_PAGE - 1);
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + uintptr_t(LARGE_PAGE - 1)) & ~uintptr_t(LARGE_PAGE - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + uintptr_t(bytes)) & ~uintptr_t(LARGE_PAGE - 1);
   if (end > start) madvise(reinterpret_cast<void*>(start), size_t(end - start), MADV_HUGEPAGE);
 #else
   (void)block;
@@ -44,17 +46,35 @@ void advise_large_pages(void* block, uint64_t bytes) {
 
 // Slot counts live in 32-bit fields, and the byte count must fit the address space: on a
 // 32-bit build 4096 MB is 2^32 bytes, which a size_t would wrap to 0.
+//
+// The slots start on a cache line, so that a 64-byte bucket is one line and one memory
+// fetch (calloc alone puts it across two), and a table of large pages starts on a large
+// page. The block calloc returned is kept in the word just before the slots, for
+// release_slots.
 void* allocate_slots(int megabytes, uint64_t slot_bytes, uint32_t& slot_count) {
   if (megabytes < 0) return nullptr;
   const uint64_t slots = table_slots_for_size(uint64_t(megabytes), slot_bytes);
   if (slots > (uint64_t(1) << 31)) return nullptr;
   const uint64_t bytes = slots * slot_bytes;
-  if (bytes > uint64_t(PTRDIFF_MAX) || bytes > uint64_t(SIZE_MAX)) return nullptr;
-  void* block = std::calloc(size_t(slots), size_t(slot_bytes));
+  const uint64_t align = bytes >= LARGE_PAGE ? LARGE_PAGE : CACHE_LINE;
+  const uint64_t total = bytes + align;
+  if (total > uint64_t(PTRDIFF_MAX) || total > uint64_t(SIZE_MAX)) return nullptr;
+  void* block = std::calloc(size_t(total), 1);
   if (!block) return nullptr;
-  advise_large_pages(block, bytes);
+  // calloc's block is aligned for a pointer, so the gap is at least one pointer wide.
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + uintptr_t(align)) & ~uintptr_t(align - 1);
+  void* slots_start = reinterpret_cast<void*>(start);
+  std::memcpy(static_cast<char*>(slots_start) - sizeof block, &block, sizeof block);
+  advise_large_pages(slots_start, bytes);
   slot_count = uint32_t(slots);
-  return block;
+  return slots_start;
+}
+
+void release_slots(void* slots_start) {
+  if (!slots_start) return;
+  void* block;
+  std::memcpy(&block, static_cast<char*>(slots_start) - sizeof block, sizeof block);
+  std::free(block);
 }
 
 // A structure without pawns has pawn key 0, the key of an entry never written, and always
@@ -122,17 +142,17 @@ void clear_pawn_cache(Engine& e) {
 }
 
 void free_transposition_table(Engine& e) {
-  std::free(e.tt.storage);
+  release_slots(e.tt.storage);
   e.tt.storage = nullptr;
 }
 
 void free_eval_cache(Engine& e) {
-  std::free(e.eval_cache.storage);
+  release_slots(e.eval_cache.storage);
   e.eval_cache.storage = nullptr;
 }
 
 void free_pawn_cache(Engine& e) {
-  std::free(e.pawn_cache.storage);
+  release_slots(e.pawn_cache.storage);
   e.pawn_cache.storage = nullptr;
 }
 

@@ -79,6 +79,7 @@ int search_zero_window(int beta, int ply, int depth, Engine& e) {
       parent.null_move_made == 0 && !pos.in_check) {
     ++s.stats.null_try_count;
     make_move(pos, NULL_MOVE);
+    prefetch_bucket(e);
     here.null_move_made = 1;
     int score = depth > NULL_MOVE_REDUCTION ? -search_zero_window(1 - beta, ply + 1, depth - NULL_MOVE_REDUCTION, e)
                                             : -quiescence(-beta, 1 - beta, ply + 1, e, NO_EVAL);

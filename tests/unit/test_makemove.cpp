@@ -156,7 +156,9 @@ TEST(MakeMove, NullMove) {
   load("4k3/8/8/8/3pP3/8/8/4K3 b - e3 5 9");
   ASSERT_EQ(pos.ep_square, 20);
   saved = pos;
+  const Key predicted = key_after_move(pos, NULL_MOVE);
   make_move(pos, NULL_MOVE);
+  EXPECT_EQ(pos.key, predicted);
   EXPECT_EQ(pos.side, WHITE);
   EXPECT_EQ(pos.ep_square, NO_SQUARE);
   EXPECT_EQ(pos.halfmove_clock, 6);

@@ -1,6 +1,6 @@
 // Walks every move of the perft positions to depth 3 and checks, after each make, the
-// incremental fields against their from-scratch values and, after each unmake, that the
-// position is exactly what it was.
+// incremental fields against their from-scratch values (and the key predicted before the
+// move) and, after each unmake, that the position is exactly what it was.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -110,10 +110,12 @@ struct Walk {
     for (ScoredMove* e = list.begin; e != list.end && !failed; ++e) {
       const Move m = e->move;
       const Snapshot before(pos);
+      const Key predicted = key_after_move(pos, m);
       make_move(pos, m);
       const int mover = pos.side ^ 1;
       if (!board_consistent(pos)) fail("board and bitboards disagree", m);
       else if (pos.key != compute_key(pos)) fail("key", m);
+      else if (pos.key != predicted) fail("key predicted before the move", m);
       else if (pos.pawn_key != compute_pawn_key(pos)) fail("pawn key", m);
       else if (pos.material[0] != compute_material(pos, 0) || pos.material[1] != compute_material(pos, 1))
         fail("material", m);
