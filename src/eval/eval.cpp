@@ -85,6 +85,9 @@ inline int bare_king_score(const Position& pos, int strong, int material_diff) {
   return 0;
 }
 
+// The count instruction where the processor has it (see evaluate), else a library routine.
+inline int count(Bitboard b) { return __builtin_popcountll(b); }
+
 inline int for_side(const Position& pos, int white_view) { return pos.side == WHITE ? white_view : -white_view; }
 
 }  // namespace
@@ -96,7 +99,16 @@ void eval_cache_store(Engine& e, int value) {
   slot.value = value;
 }
 
-int evaluate(Engine& e, int alpha, int beta) {
+// Most of the work below is population counts. A second copy of the function is built for
+// processors with the count instruction and chosen when the program is loaded; the
+// counts are the same either way, only their cost differs.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__)
+#define VORN_COUNT_CLONES __attribute__((target_clones("popcnt", "default")))
+#else
+#define VORN_COUNT_CLONES
+#endif
+
+VORN_COUNT_CLONES int evaluate(Engine& e, int alpha, int beta) {
   const Position& pos = e.pos;
   e.search.stats.eval_calls += 1;
 
@@ -134,9 +146,9 @@ int evaluate(Engine& e, int alpha, int beta) {
   const Bitboard wr = pos.pieces[WHITE][ROOK], br = pos.pieces[BLACK][ROOK];
   const Bitboard wb = pos.pieces[WHITE][BISHOP], bb = pos.pieces[BLACK][BISHOP];
   const Bitboard wn = pos.pieces[WHITE][KNIGHT], bn = pos.pieces[BLACK][KNIGHT];
-  const int n_wr = popcount(wr), n_br = popcount(br);
-  const int n_wb = popcount(wb), n_bb = popcount(bb);
-  const int n_wn = popcount(wn), n_bn = popcount(bn);
+  const int n_wr = count(wr), n_br = count(br);
+  const int n_wb = count(wb), n_bb = count(bb);
+  const int n_wn = count(wn), n_bn = count(bn);
 
   s += pos.psq[WHITE] - pos.psq[BLACK];
 
@@ -150,31 +162,31 @@ int evaluate(Engine& e, int alpha, int beta) {
   }
 
   // Rooks on open and half-open files.
-  s += 16 * popcount(wr & p->open_files) + 8 * popcount(wr & p->half_open[WHITE]);
-  s -= 16 * popcount(br & p->open_files) + 8 * popcount(br & p->half_open[BLACK]);
+  s += 16 * count(wr & p->open_files) + 8 * count(wr & p->half_open[WHITE]);
+  s -= 16 * count(br & p->open_files) + 8 * count(br & p->half_open[BLACK]);
 
   // Passed pawns: advance bonus, less when a piece of the other side stops them.
   for (Bitboard x = p->passed[WHITE]; x;) s += 10 * rank_of(pop_lsb(x));
-  s -= 10 * popcount(p->passed[WHITE] & (black >> 8));
+  s -= 10 * count(p->passed[WHITE] & (black >> 8));
 
   const Bitboard wr_north = north_chain(wr, occ), wr_south = south_chain(wr, occ);
   const Bitboard br_north = north_chain(br, occ), br_south = south_chain(br, occ);
-  s += 10 * popcount(p->passed[WHITE] & wr_north) + 10 * popcount(p->passed[BLACK] & wr_south);
-  s -= 10 * popcount(p->passed[WHITE] & br_north) + 10 * popcount(p->passed[BLACK] & br_south);
+  s += 10 * count(p->passed[WHITE] & wr_north) + 10 * count(p->passed[BLACK] & wr_south);
+  s -= 10 * count(p->passed[WHITE] & br_north) + 10 * count(p->passed[BLACK] & br_south);
 
   for (Bitboard x = p->passed[BLACK]; x;) s -= 10 * (7 - rank_of(pop_lsb(x)));
-  s += 10 * popcount(p->passed[BLACK] & (white << 8));
+  s += 10 * count(p->passed[BLACK] & (white << 8));
 
   // Weak pawns: unsupported, not passed, on a file the enemy has no pawn on; worse when an
   // enemy piece sits in front of them.
   const Bitboard black_pieces = black & ~pos.pieces[BLACK][PAWN];
   const Bitboard white_pieces = white & ~pos.pieces[WHITE][PAWN];
   const Bitboard weak_w = p->unsupported[WHITE] & ~p->passed[WHITE] & (p->open_files | p->half_open[BLACK]);
-  s -= 15 * popcount(weak_w) + 15 * popcount(weak_w & (black_pieces >> 8));
-  s -= 10 * popcount(p->unsupported[WHITE] & br_south);
+  s -= 15 * count(weak_w) + 15 * count(weak_w & (black_pieces >> 8));
+  s -= 10 * count(p->unsupported[WHITE] & br_south);
   const Bitboard weak_b = p->unsupported[BLACK] & ~p->passed[BLACK] & (p->open_files | p->half_open[WHITE]);
-  s += 15 * popcount(weak_b) + 15 * popcount(weak_b & (white_pieces << 8));
-  s += 10 * popcount(p->unsupported[BLACK] & wr_south);
+  s += 15 * count(weak_b) + 15 * count(weak_b & (white_pieces << 8));
+  s += 10 * count(p->unsupported[BLACK] & wr_south);
 
   // Bishop pair.
   if (n_wb == 2) s += 10;
@@ -191,23 +203,23 @@ int evaluate(Engine& e, int alpha, int beta) {
   }
 
   // Undeveloped minor pieces.
-  s -= 10 * popcount((wn | wb) & RANK_1);
-  s += 10 * popcount((bn | bb) & RANK_8);
+  s -= 10 * count((wn | wb) & RANK_1);
+  s += 10 * count((bn | bb) & RANK_8);
 
   // Bishop mobility.
-  for (Bitboard x = wb; x;) s += 2 * popcount(bishop_attacks(pop_lsb(x), occ) & ~white);
-  for (Bitboard x = bb; x;) s -= 2 * popcount(bishop_attacks(pop_lsb(x), occ) & ~black);
+  for (Bitboard x = wb; x;) s += 2 * count(bishop_attacks(pop_lsb(x), occ) & ~white);
+  for (Bitboard x = bb; x;) s -= 2 * count(bishop_attacks(pop_lsb(x), occ) & ~black);
 
   // Connected rooks on the back rank: pieces still standing between them.
   if (n_wr == 2 && (wr & RANK_1) == wr) {
     Bitboard x = wr;
     const int r1 = pop_lsb(x), r2 = pop_lsb(x);
-    s -= 2 * popcount(squares_between(r1, r2) & (wn | wb | pos.pieces[WHITE][KING]));
+    s -= 2 * count(squares_between(r1, r2) & (wn | wb | pos.pieces[WHITE][KING]));
   }
   if (n_br == 2 && (br & RANK_8) == br) {
     Bitboard x = br;
     const int r1 = pop_lsb(x), r2 = pop_lsb(x);
-    s += 2 * popcount(squares_between(r1, r2) & black);
+    s += 2 * count(squares_between(r1, r2) & black);
   }
 
   // King safety against queen and rook. The zone is built by shifting the king's bitboard,
@@ -215,17 +227,17 @@ int evaluate(Engine& e, int alpha, int beta) {
   if (pos.pieces[BLACK][QUEEN] && br) {
     const int k = pos.king_square[WHITE] & 63;
     const Bitboard zone = (pos.pieces[WHITE][KING] << 8) | pawn_attacks(k, WHITE);
-    s += 5 << popcount(zone & pos.pieces[WHITE][PAWN]);
-    s -= 10 << popcount(zone & p->open_files);
-    s -= 5 << popcount(zone & p->half_open[BLACK]);
+    s += 5 << count(zone & pos.pieces[WHITE][PAWN]);
+    s -= 10 << count(zone & p->open_files);
+    s -= 5 << count(zone & p->half_open[BLACK]);
     s += 4 * square_tables.king_shelter[WHITE][k];
   }
   if (pos.pieces[WHITE][QUEEN] && wr) {
     const int k = pos.king_square[BLACK] & 63;
     const Bitboard zone = (pos.pieces[BLACK][KING] >> 8) | pawn_attacks(k, BLACK);
-    s -= 5 << popcount(zone & pos.pieces[BLACK][PAWN]);
-    s += 10 << popcount(zone & p->open_files);
-    s += 5 << popcount(zone & p->half_open[WHITE]);
+    s -= 5 << count(zone & pos.pieces[BLACK][PAWN]);
+    s += 10 << count(zone & p->open_files);
+    s += 5 << count(zone & p->half_open[WHITE]);
     s -= 4 * square_tables.king_shelter[BLACK][k];
   }
 

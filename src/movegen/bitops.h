@@ -6,11 +6,19 @@ namespace vorn {
 
 extern const int bit_scan_table[64];
 
+// The set must not be empty. A bit-scan instruction on 64-bit x86 (where it is part of
+// the base instruction set); elsewhere the folded multiply and its table.
 inline int pop_lsb(Bitboard& b) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  const int s = __builtin_ctzll(b);
+  b &= b - 1;
+  return s;
+#else
   Bitboard x = b ^ (b - 1);
   b &= b - 1;
   uint32_t fold = uint32_t(x) ^ uint32_t(x >> 32);
   return bit_scan_table[(fold * 0x78291ACFu) >> 26];
+#endif
 }
 
 inline int lsb(Bitboard b) { return pop_lsb(b); }
