@@ -3,7 +3,6 @@
 
 #include "movegen/attacks.h"
 #include "movegen/bitops.h"
-#include "movegen/checks.h"
 
 namespace vorn {
 
@@ -32,6 +31,18 @@ inline Bitboard xray_behind(const Position& pos, int t, int a) {
   return found & far_side;
 }
 
+// Every piece of either colour that attacks t: the union of attackers_of for both
+// colours, with each line looked up once instead of once per colour.
+inline Bitboard attackers_of_both(const Position& pos, int t) {
+  const Bitboard(&w)[7] = pos.pieces[WHITE];
+  const Bitboard(&b)[7] = pos.pieces[BLACK];
+  const Bitboard occ = pos.occupied;
+  return (knight_attacks(t) & (w[KNIGHT] | b[KNIGHT])) | (king_attacks(t) & (w[KING] | b[KING])) |
+         (pawn_attacks(t, BLACK) & w[PAWN]) | (pawn_attacks(t, WHITE) & b[PAWN]) |
+         (rook_attacks(t, occ) & (w[ROOK] | w[QUEEN] | b[ROOK] | b[QUEEN])) |
+         (bishop_attacks(t, occ) & (w[BISHOP] | w[QUEEN] | b[BISHOP] | b[QUEEN]));
+}
+
 }  // namespace
 
 int static_exchange(Move m, const Position& pos) {
@@ -39,7 +50,7 @@ int static_exchange(Move m, const Position& pos) {
   const int f = move_from(m);
   const int us = pos.side;
 
-  Bitboard attackers = (attackers_of(pos, us ^ 1, t) | attackers_of(pos, us, t)) & ~bit(f);
+  Bitboard attackers = attackers_of_both(pos, t) & ~bit(f);
   attackers |= xray_behind(pos, t, f);
 
   int gain[GAIN_CAPACITY];

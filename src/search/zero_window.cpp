@@ -104,6 +104,9 @@ int search_zero_window(int beta, int ply, int depth, Engine& e) {
   const int d = depth < 63 ? depth : 63;
   for (; move != NULL_MOVE; move = movelist_next(list)) {
     ++s.stats.node_count;
+    // Past the selection the list is read in order, so the move after this one is known:
+    // its child's bucket loads while this move's subtree is searched.
+    if (list.picked > list.select_limit && list.cursor < list.end) prefetch_child(e, list.cursor->move);
     make_move(pos, move);
     prefetch_bucket(e);
     here.reducible = 1;
