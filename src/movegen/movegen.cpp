@@ -172,23 +172,36 @@ ScoredMove* captures(const Position& pos, Bitboard pinned, const PieceReach* rea
   return king_captures(pos, out);
 }
 
-ScoredMove* pawn_pushes(const Position& pos, Bitboard pinned, ScoredMove* out) {
+// The pawns that can step forward, those of them that can also step twice, and those
+// that promote by stepping.
+struct PushSets {
+  Bitboard pushers, doubles, promoting;
+};
+
+inline PushSets push_sets(const Position& pos, Bitboard pinned) {
   const int us = pos.side, king = pos.king_square[us];
-  const int forward = -pawn_back[us];
   const Bitboard empty = ~pos.occupied;
   const Bitboard pawns = pos.pieces[us][PAWN];
   // A pinned pawn may push only along a pin on its own file.
   const Bitboard free = ~pinned | (FILE_A << file_of(king));
-  Bitboard pushers, doubles, promoting;
+  PushSets p;
   if (us == WHITE) {
-    pushers = pawns & (empty >> 8) & free;
-    doubles = pushers & RANK_2 & (empty >> 16);
-    promoting = pushers & RANK_7;
+    p.pushers = pawns & (empty >> 8) & free;
+    p.doubles = p.pushers & RANK_2 & (empty >> 16);
+    p.promoting = p.pushers & RANK_7;
   } else {
-    pushers = pawns & (empty << 8) & free;
-    doubles = pushers & RANK_7 & (empty << 16);
-    promoting = pushers & RANK_2;
+    p.pushers = pawns & (empty << 8) & free;
+    p.doubles = p.pushers & RANK_7 & (empty << 16);
+    p.promoting = p.pushers & RANK_2;
   }
+  return p;
+}
+
+ScoredMove* pawn_pushes(const Position& pos, Bitboard pinned, ScoredMove* out) {
+  const int forward = -pawn_back[pos.side];
+  const PushSets sets = push_sets(pos, pinned);
+  Bitboard pushers = sets.pushers;
+  const Bitboard doubles = sets.doubles, promoting = sets.promoting;
   const Bitboard risky = doubles ? beside_enemy_pawns(pos) : 0;
   while (pushers) {
     int from = take_lsb(pushers);
@@ -203,6 +216,24 @@ ScoredMove* pawn_pushes(const Position& pos, Bitboard pinned, ScoredMove* out) {
       out = put(out, (risky & bit(dbl)) ? double_step(pos, dbl, from, single) : make_move_word(dbl, from, 0, PAWN));
     }
   }
+  return out;
+}
+
+// pawn_pushes' layout with only the promotions written: pushes are visited from the
+// lowest square up, so White's promoting pawns (seventh rank) come after every other
+// push and Black's (second rank) before.
+ScoredMove* promotion_pushes(const Position& pos, Bitboard pinned, ScoredMove* out) {
+  const int forward = -pawn_back[pos.side];
+  const PushSets sets = push_sets(pos, pinned);
+  const int others = popcount(sets.pushers & ~sets.promoting) + popcount(sets.doubles);
+  if (pos.side == WHITE)
+    for (int i = 0; i < others; ++i) out = put(out, NULL_MOVE);
+  for (Bitboard promoting = sets.promoting; promoting;) {
+    const int from = take_lsb(promoting);
+    out = put_promotions(out, from + forward, from, 0);
+  }
+  if (pos.side == BLACK)
+    for (int i = 0; i < others; ++i) out = put(out, NULL_MOVE);
   return out;
 }
 
@@ -376,6 +407,8 @@ void generate_moves(MoveList& list) {
 void generate_evasions(MoveList& list) { list.end = evasions(*list.position, list.pinned, list.end); }
 
 void generate_pawn_pushes(MoveList& list) { list.end = pawn_pushes(*list.position, list.pinned, list.end); }
+
+void generate_promotion_pushes(MoveList& list) { list.end = promotion_pushes(*list.position, list.pinned, list.end); }
 
 void generate_king_moves(MoveList& list) { list.end = king_moves(*list.position, list.end); }
 

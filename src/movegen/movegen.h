@@ -8,6 +8,9 @@ Bitboard pinned_pieces(const Position& pos, int colour, int king_square);
 void generate_moves(MoveList& list);
 void generate_evasions(MoveList& list);
 void generate_pawn_pushes(MoveList& list);
+// The list generate_pawn_pushes would leave, but every push that does not promote is left
+// as the null move: for a caller that plays promotions only yet keeps the list's layout.
+void generate_promotion_pushes(MoveList& list);
 void generate_king_moves(MoveList& list);
 void generate_captures(MoveList& list);
 

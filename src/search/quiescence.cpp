@@ -50,7 +50,7 @@ int quiescence(int alpha, int beta, int ply, Engine& e, int eval) {
     if (stand_pat > alpha) alpha = stand_pat;
     if (move_stack_short(e, list)) return alpha;
     list.pinned = pinned_pieces(pos, pos.side, pos.king_square[pos.side]);
-    generate_pawn_pushes(list);
+    generate_promotion_pushes(list);  // only promotions are played here
     generate_captures(list);
     score_captures_quiescence(list, pos);
     // The children's buckets load side by side while the moves are picked; a capture the

@@ -400,4 +400,46 @@ TEST(MoveGen, CapturesAndPushesAloneMatchTheFullList) {
   }
 }
 
+// The quiescence search keeps the layout of the full push list (the picker's swaps depend
+// on it) but needs only the promotions: every other push must stand as the null move.
+void expect_promotion_layout(Position& pos, const std::string& where) {
+  static ScoredMove full_slots[256], part_slots[256];
+  MoveList full, part;
+  movelist_init(full, full_slots, pos);
+  movelist_init(part, part_slots, pos);
+  full.pinned = part.pinned = pinned_pieces(pos, pos.side, pos.king_square[pos.side]);
+  generate_pawn_pushes(full);
+  generate_promotion_pushes(part);
+  ASSERT_EQ(part.end - part.begin, full.end - full.begin) << where;
+  for (ptrdiff_t i = 0; i < full.end - full.begin; ++i) {
+    const Move m = full.begin[i].move;
+    EXPECT_EQ(part.begin[i].move, move_promotion(m) ? m : NULL_MOVE) << where << " entry " << i;
+  }
+}
+
+TEST(MoveGen, PromotionPushesKeepThePushLayout) {
+  std::vector<std::string> fens = data_fens();
+  // Promotions beside double steps for either side, and a pinned pawn that may not push.
+  fens.push_back("4k3/1P4P1/8/8/8/8/P2P3P/4K3 w - - 0 1");
+  fens.push_back("4k3/p2p3p/8/8/8/8/1p4p1/4K3 b - - 0 1");
+  fens.push_back("4k3/4r3/8/8/8/8/P3P1pP/4K2R b - - 0 1");
+  fens.push_back("1r2k3/P7/8/8/8/8/4P3/4K3 w - - 0 1");
+  static Position pos;
+  for (const std::string& fen : fens) {
+    ASSERT_EQ(parse_fen(pos, fen.c_str(), nullptr), 1) << fen;
+    if (pos.in_check) continue;
+    expect_promotion_layout(pos, fen);
+    // And one move later, from the other side.
+    static ScoredMove slots[256];
+    MoveList list;
+    movelist_init(list, slots, pos);
+    generate_moves(list);
+    for (ScoredMove* e = list.begin; e != list.end; ++e) {
+      make_move(pos, e->move);
+      if (!pos.in_check) expect_promotion_layout(pos, fen + " after a move");
+      unmake_move(pos);
+    }
+  }
+}
+
 }  // namespace
