@@ -20,13 +20,16 @@ Move movelist_next(MoveList& list) {
   if (list.picked <= list.select_limit) {
     // Selection sort carried only as far as the moves are used; the earliest of equal
     // scores wins, and skipped entries are never chosen.
+    // The scan is written without a branch on the comparison (conditional moves): the
+    // scores come in no order, and a mispredicted jump per entry would cost more.
     ScoredMove* best = nullptr;
     int32_t best_score = SKIP_SCORE;
-    for (ScoredMove* e = list.cursor; e < list.end; ++e)
-      if (e->score > best_score) {
-        best_score = e->score;
-        best = e;
-      }
+    for (ScoredMove* e = list.cursor; e < list.end; ++e) {
+      const int32_t score = e->score;
+      const bool better = score > best_score;
+      best_score = better ? score : best_score;
+      best = better ? e : best;
+    }
     if (!best) return NULL_MOVE;
     ScoredMove chosen = *best;
     *best = *list.cursor;
