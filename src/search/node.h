@@ -20,6 +20,16 @@ inline void check_limits(Engine& e, int ply) {
   if ((n & 0xffff) == 0) poll_search(e, ply);
 }
 
+// Whether the move just made may be reduced (and lets its child prune): not a checking
+// move, and not a capture that brings both sides back to the root's material.
+inline int move_is_reducible(const Position& pos, Move move, const SearchState& s) {
+  if (pos.in_check) return 0;
+  if (move_captured(move) != 0 && pos.material[WHITE] == s.root_material[WHITE] &&
+      pos.material[BLACK] == s.root_material[BLACK])
+    return 0;
+  return 1;
+}
+
 // The node's list starts where the parent's list ends.
 inline MoveList& open_list(Engine& e, int ply) {
   MoveList& list = e.search.plies[ply].moves;

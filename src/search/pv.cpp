@@ -73,11 +73,7 @@ int search_pv(int alpha, int beta, int ply, int depth, Engine& e) {
     ++s.stats.node_count;
     make_move(pos, move);
     prefetch_bucket(e);
-    here.reducible = 1;
-    if (pos.in_check) here.reducible = 0;
-    if (move_captured(move) != 0 && pos.material[WHITE] == s.root_material[WHITE] &&
-        pos.material[BLACK] == s.root_material[BLACK])
-      here.reducible = 0;
+    here.reducible = move_is_reducible(pos, move, s);
     int score;
     if (first) {
       score = -search_pv(-beta, -alpha, ply + 1, depth - 1, e);

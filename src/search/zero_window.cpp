@@ -109,11 +109,7 @@ int search_zero_window(int beta, int ply, int depth, Engine& e) {
     if (list.picked > list.select_limit && list.cursor < list.end) prefetch_child(e, list.cursor->move);
     make_move(pos, move);
     prefetch_bucket(e);
-    here.reducible = 1;
-    if (pos.in_check) here.reducible = 0;
-    if (move_captured(move) != 0 && pos.material[WHITE] == s.root_material[WHITE] &&
-        pos.material[BLACK] == s.root_material[BLACK])
-      here.reducible = 0;
+    here.reducible = move_is_reducible(pos, move, s);
     int r = 0;
     if (here.reducible) {
       r = reduction_zw[d][list.picked < 63 ? list.picked : 63];
