@@ -1,7 +1,7 @@
 """The search under UCI: iteration reports, bestmove, limits, stopping, pondering, MultiPV."""
 import time
 
-from vornproc import Engine, legal_moves, main, run_session, start_uci, sync
+from vornproc import Engine, is_sanitized, legal_moves, main, run_session, start_uci, sync
 
 START = "position startpos"
 MATE_IN_2 = "position fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 10"
@@ -224,7 +224,9 @@ def test_budget_stays_inside_a_nearly_empty_clock(path):
         t = time.monotonic()
         search(e, START, "go wtime 300 btime 300 winc 10000 binc 10000", timeout=10)
         took = time.monotonic() - t
-        assert took < 0.3, took
+        # A sanitizer build polls far more slowly than the margin is sized for; it still
+        # must stop well inside the clock's 300 ms plus one slow poll.
+        assert took < (0.6 if is_sanitized(path) else 0.3), took
 
 
 def test_end_of_input(path):
