@@ -4,8 +4,11 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Tests run a few at a time: several of them time searches against the wall clock.
 TEST_JOBS ?= 4
+FUZZ_BUILD ?= $(BUILD)-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_SMOKE_SECONDS ?= 5
 
-.PHONY: all run test deps configure perft-full bench asan clean
+.PHONY: all run test deps configure perft-full bench asan clean fuzz fuzz-smoke
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -25,6 +28,7 @@ test: deps
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 	$(MAKE) asan
+	$(MAKE) fuzz-smoke
 
 # The unit and protocol tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
@@ -40,5 +44,14 @@ perft-full: configure
 bench: all
 	./$(BUILD)/bench
 
+# The libFuzzer targets (clang), side by side for FUZZ_SECONDS each on their seed corpora;
+# the grown corpora and any crash inputs stay in $(FUZZ_BUILD)/out. Skipped without clang.
+fuzz:
+	@JOBS=$(JOBS) ./fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# A few seconds of each, so that a regression shows in `make test`.
+fuzz-smoke:
+	@JOBS=$(JOBS) ./fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-asan $(FUZZ_BUILD)

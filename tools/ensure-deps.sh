@@ -9,6 +9,19 @@ command -v python3 >/dev/null 2>&1 || need="$need python3"
 if ! printf 'int main(){return 0;}\n' | g++ -m32 -x c++ - -o /dev/null >/dev/null 2>&1; then
   need="$need g++-multilib"
 fi
+# Optional: clang and its libFuzzer runtime for the fuzz targets (`make fuzz`); without them
+# the fuzz runs are skipped, so a failed install is only reported.
+fuzz_probe=$(mktemp -d)
+printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' >"$fuzz_probe/p.cpp"
+if ! clang++ -fsanitize=fuzzer,address,undefined "$fuzz_probe/p.cpp" -o "$fuzz_probe/p" >/dev/null 2>&1 &&
+   [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
+  echo "Installing (optional, for the fuzz targets): clang libclang-rt-dev"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y clang libclang-rt-dev >/dev/null 2>&1 || {
+    apt-get update >/dev/null 2>&1 &&
+    DEBIAN_FRONTEND=noninteractive apt-get install -y clang libclang-rt-dev >/dev/null 2>&1; } ||
+    echo "Could not install clang libclang-rt-dev: the fuzz targets will be skipped" >&2
+fi
+rm -rf "$fuzz_probe"
 [ -z "$need" ] && exit 0
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
   echo "Installing:$need"
