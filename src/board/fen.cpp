@@ -19,6 +19,8 @@ namespace {
 // lengthen the written FEN beyond its buffer.
 constexpr int32_t CLOCK_CAP = 999999;
 
+constexpr const char* BAD_PLACEMENT = "bad piece placement";
+
 inline bool is_blank(char ch) { return ch != '\0' && static_cast<unsigned char>(ch) <= ' '; }
 
 struct Field {
@@ -51,23 +53,24 @@ bool read_number(const Field& f, int32_t& value) {
   return f.length > 0;
 }
 
-bool read_placement(Position& pos, const Field& f) {
+// Returns the reason for refusing the field, or nullptr.
+const char* read_placement(Position& pos, const Field& f) {
   int rank = 7, file = 0, kings[2] = {0, 0};
   for (int i = 0; i < f.length; ++i) {
     const char ch = f.text[i];
     if (ch == '/') {
-      if (file != 8 || rank == 0) return false;
+      if (file != 8 || rank == 0) return BAD_PLACEMENT;
       --rank;
       file = 0;
     } else if (ch >= '1' && ch <= '8') {
       file += ch - '0';
-      if (file > 8) return false;
+      if (file > 8) return BAD_PLACEMENT;
     } else {
       const int colour = ch >= 'a' ? BLACK : WHITE;
       const int type = piece_type_of(char(ch | 0x20));
-      if (type == NO_PIECE || file >= 8) return false;
+      if (type == NO_PIECE || file >= 8) return BAD_PLACEMENT;
       // A pawn on its own or the promotion rank has no sensible moves.
-      if (type == PAWN && (rank == 0 || rank == 7)) return false;
+      if (type == PAWN && (rank == 0 || rank == 7)) return "pawn on the first or last rank";
       const int s = 8 * rank + file;
       pos.pieces[colour][type] |= bit(s);
       pos.pieces[colour][0] |= bit(s);
@@ -87,8 +90,10 @@ bool read_placement(Position& pos, const Field& f) {
   }
   // More than a full army could give a node more moves than the search keeps room for.
   for (int c = 0; c < 2; ++c)
-    if (popcount(pos.pieces[c][0]) > 16 || popcount(pos.pieces[c][PAWN]) > 8) return false;
-  return rank == 0 && file == 8 && kings[WHITE] == 1 && kings[BLACK] == 1;
+    if (popcount(pos.pieces[c][0]) > 16 || popcount(pos.pieces[c][PAWN]) > 8) return "too many pieces";
+  if (rank != 0 || file != 8) return BAD_PLACEMENT;
+  if (kings[WHITE] != 1 || kings[BLACK] != 1) return "not one king of each colour";
+  return nullptr;
 }
 
 void read_castling(Position& pos, const Field& f, int* file_castling) {
@@ -161,11 +166,10 @@ bool ep_square_usable(Position& pos, int ep) {
   return false;
 }
 
-}  // namespace
-
-int parse_fen(Position& pos, const char* text, int* file_castling) {
+int read_fen(Position& pos, const char* text, int* file_castling, const char** reason) {
   int file_letters = 0;
   if (file_castling) *file_castling = 0;
+  *reason = "missing fields";
   if (!text) return 0;
 
   Field field[6];
@@ -194,9 +198,10 @@ int parse_fen(Position& pos, const char* text, int* file_castling) {
   pos.ply = 0;
   pos.in_check = 0;
 
-  if (!read_placement(pos, field[0])) return 0;
+  if ((*reason = read_placement(pos, field[0]))) return 0;
   pos.occupied = pos.pieces[WHITE][0] | pos.pieces[BLACK][0];
 
+  *reason = "bad side to move";
   if (field[1].length != 1 || (field[1].text[0] != 'w' && field[1].text[0] != 'b')) return 0;
   pos.side = field[1].text[0] == 'w' ? WHITE : BLACK;
 
@@ -208,13 +213,15 @@ int parse_fen(Position& pos, const char* text, int* file_castling) {
   if (e.length == 2 && e.text[0] >= 'a' && e.text[0] <= 'h' && e.text[1] >= '1' && e.text[1] <= '8')
     ep = (e.text[0] - 'a') + 8 * (e.text[1] - '1');
   else if (e.length != 1 || e.text[0] != '-')
-    return 0;
+    return *reason = "bad en passant field", 0;
 
+  *reason = "bad move counters";
   if (fields > 4 && !read_number(field[4], pos.halfmove_clock)) return 0;
   if (fields > 5 && !read_number(field[5], pos.move_number)) return 0;
 
   // The side that has just moved cannot be in check.
   const int us = pos.side, them = us ^ 1;
+  *reason = "side not to move is in check";
   if (attackers_of(pos, us, pos.king_square[them])) return 0;
   pos.in_check = attackers_of(pos, them, pos.king_square[us]) != 0;
 
@@ -234,7 +241,17 @@ int parse_fen(Position& pos, const char* text, int* file_castling) {
     pos.material[c] = compute_material(pos, c);
     pos.psq[c] = compute_psq(pos, c);
   }
+  *reason = nullptr;
   return 1;
+}
+
+}  // namespace
+
+int parse_fen(Position& pos, const char* text, int* file_castling, const char** reason) {
+  const char* refused = nullptr;
+  const int ok = read_fen(pos, text, file_castling, &refused);
+  if (reason) *reason = refused;
+  return ok;
 }
 
 int write_fen(const Position& pos, char* buffer) {

@@ -9,8 +9,9 @@ constexpr int FEN_BUFFER_SIZE = 96;
 
 // Reads text into pos. Returns 1 on success, 0 on failure (pos then holds garbage:
 // callers parse into a copy). *file_castling is set to 1 when the castling field named
-// files (Chess960 / Shredder notation), else 0.
-int parse_fen(Position& pos, const char* text, int* file_castling);
+// files (Chess960 / Shredder notation), else 0. On failure *reason, when given, says in a
+// few words why the text was refused.
+int parse_fen(Position& pos, const char* text, int* file_castling, const char** reason = nullptr);
 
 // Writes pos as FEN into buffer (at least FEN_BUFFER_SIZE bytes); returns the length
 // including the terminating NUL.

@@ -23,6 +23,16 @@ void init_context(Engine& e) {
   set_start_position(e.pos);
 }
 
+void renew_context(Engine& e) {
+  const TranspositionTable tt = e.tt;
+  const EvalCache eval_cache = e.eval_cache;
+  const PawnCache pawn_cache = e.pawn_cache;
+  init_context(e);
+  e.tt = tt;
+  e.eval_cache = eval_cache;
+  e.pawn_cache = pawn_cache;
+}
+
 void reset_search(Engine& e) {
   // Under xboard the clocks carry over from one search to the next.
   if (e.protocol == PROTOCOL_UCI) {
@@ -37,6 +47,7 @@ void reset_search(Engine& e) {
   e.root_moves_given = 0;
   std::memset(&e.search, 0, sizeof e.search);
   e.pondering = 0;
+  e.limit_reached = 0;
   e.stop = 1;
 }
 

@@ -15,7 +15,9 @@ constexpr int MOVE_STACK_SIZE = 8192;
 // A node that would generate with fewer free move-stack slots than this is searched as a leaf.
 constexpr int MOVE_STACK_RESERVE = 256;
 constexpr int MAX_MULTIPV = 10;
-constexpr int LINE_SIZE = 4096;
+// The longest command line read whole (a "position" line of a game at the record limit
+// needs about 5500 characters); a longer one is refused.
+constexpr int LINE_SIZE = 8192;
 
 struct SearchState {
   int iteration;
@@ -63,12 +65,16 @@ struct Engine {
   int stop;
   int searching;         // a search is running (commands are dispatched from inside it)
   int input_ended;       // standard input has reached its end
+  int limit_reached;     // the node limit ended the search
+  int quit;              // "quit" arrived: the session ends without another answer
   char line[LINE_SIZE];
   XboardState* xboard_state;
   jmp_buf abort_point;
 };
 
 void init_context(Engine& e);
+// The same, but the tables already allocated stay (for harnesses running several sessions).
+void renew_context(Engine& e);
 void reset_search(Engine& e);
 
 // The dialect in which castling moves are written: Chess960 form when the GUI plays

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/startup.h"
+#include "search/tables.h"
 #include "timectl/input.h"
 #include "uci/uci.h"
 #include "xboard/xboard.h"
@@ -14,23 +15,25 @@ int main() {
   // Only the first 9 characters take part in the choice; the rest of a longer line is
   // left for the chosen loop to read as its first line.
   char first[10];
-  if (!vorn::read_input_line(first, sizeof first)) return 0;
+  if (!vorn::read_input_piece(first, sizeof first)) return 0;
 
+  // One context for the whole process; it never moves while a search keeps a jump target in it.
+  static vorn::Engine e;
+  vorn::init_context(e);
+  int status = 0;
   if (std::strncmp(first, "uci", 3) == 0) {
     vorn::ignore_interrupt = 1;
-    vorn::uci_loop();
-  }
-  if (std::strncmp(first, "xboard", 6) == 0) {
+    status = vorn::uci_loop(e);
+  } else if (std::strncmp(first, "xboard", 6) == 0) {
     vorn::ignore_interrupt = 1;
-    vorn::xboard_loop();
-  }
-  if (std::strncmp(first, "cuci", 4) == 0) {
+    status = vorn::xboard_loop(e);
+  } else if (std::strncmp(first, "cuci", 4) == 0) {
     vorn::ignore_interrupt = 0;
-    vorn::uci_loop();
-  }
-  if (std::strncmp(first, "cxboard", 7) == 0) {
+    status = vorn::uci_loop(e);
+  } else if (std::strncmp(first, "cxboard", 7) == 0) {
     vorn::ignore_interrupt = 0;
-    vorn::xboard_loop();
+    status = vorn::xboard_loop(e);
   }
-  return 0;
+  vorn::free_all_tables(e);
+  return status;
 }

@@ -15,6 +15,7 @@ inline void check_limits(Engine& e, int ply) {
   uint64_t n = e.search.stats.node_count;
   if (e.nodes > 0 && n >= uint64_t(e.nodes)) {
     e.stop = 1;
+    e.limit_reached = 1;
     stop_search(e, ply);
   }
   if ((n & 0xffff) == 0) poll_search(e, ply);

@@ -6,10 +6,8 @@
 #include "movegen/movegen.h"
 #include "search/tt.h"
 #include "timectl/clock.h"
-#include "timectl/input.h"
 #include "timectl/timectl.h"
 #include "uci/report.h"
-#include "uci/uci.h"
 
 namespace vorn {
 
@@ -33,20 +31,10 @@ void sort_root(MoveList& root) {
 
 void mate_finish(Engine& e) {
   report_iteration(e);
+  hold_until_released(e);
+  if (e.quit) return;
   report_result(e, e.pv_lines[0].moves[0], e.pv_lines[0].moves[1]);
   if (e.debug) report_statistics(e);
-}
-
-// An infinite or ponder search that has run out of iterations reports only when told to.
-void hold_until_released(Engine& e) {
-  if (e.protocol != PROTOCOL_UCI) return;
-  while ((e.infinite || e.pondering) && !e.stop && !e.input_ended) {
-    if (!read_input_line(e.line, LINE_SIZE)) {
-      e.input_ended = 1;
-      break;
-    }
-    uci_dispatch(e);
-  }
 }
 
 // Returns 0 when the root has no legal move, 1 when the mate limit ended the search
@@ -163,9 +151,16 @@ int search_root(Engine& e) {
       return 1;
     }
   }
+  // A node limit ends the work of an infinite or ponder search, not the search itself.
+  if (e.limit_reached && !e.quit && (e.infinite || e.pondering)) {
+    e.stop = 0;
+    hold_until_released(e);
+  }
   e.elapsed = now_ms() - e.start_time;
-  if (e.debug) report_statistics(e);
-  report_result(e, e.saved_best, e.saved_ponder);
+  if (!e.quit) {
+    if (e.debug) report_statistics(e);
+    report_result(e, e.saved_best, e.saved_ponder);
+  }
   e.searching = 0;
   return 1;
 }

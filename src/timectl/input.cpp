@@ -12,7 +12,7 @@ namespace vorn {
 
 namespace {
 
-// Holds at least one full piece (4095 characters) and its end-of-line character.
+// Holds at least one whole command line and its end-of-line character.
 constexpr size_t INPUT_BUFFER_SIZE = 16384;
 
 struct InputBuffer {
@@ -57,8 +57,34 @@ bool input_waiting() {
   return select(1, &set, nullptr, nullptr, &zero) > 0;
 }
 
-bool read_input_line(char* buffer, size_t size) {
-  if (size == 0) return false;
+namespace {
+
+// Copies a line out of the buffer: carriage returns before its end dropped, a NUL (which
+// would cut it short) taken as a blank.
+void copy_line(char* buffer, const char* start, size_t length) {
+  while (length > 0 && start[length - 1] == '\r') --length;
+  std::memcpy(buffer, start, length);
+  buffer[length] = '\0';
+  for (size_t i = 0; i < length; ++i)
+    if (buffer[i] == '\0') buffer[i] = ' ';
+}
+
+// Drops input up to and including the next end-of-line character (or to the end of input).
+void skip_rest_of_line() {
+  for (;;) {
+    const char* start = input.data + input.head;
+    const size_t available = input.tail - input.head;
+    if (const void* nl = std::memchr(start, '\n', available)) {
+      input.head += size_t(static_cast<const char*>(nl) - start) + 1;
+      return;
+    }
+    input.head = input.tail;
+    if (!fill_buffer()) return;
+  }
+}
+
+InputStatus read_line(char* buffer, size_t size, bool pieces) {
+  if (size == 0) return InputStatus::END;
   size_t limit = size - 1;
   if (limit > INPUT_BUFFER_SIZE - 1) limit = INPUT_BUFFER_SIZE - 1;
   size_t scanned = 0;  // bytes already known to hold no end-of-line character
@@ -68,31 +94,40 @@ bool read_input_line(char* buffer, size_t size) {
     // A line of exactly `limit` characters is still whole when its newline follows it.
     size_t window = available < limit + 1 ? available : limit + 1;
     const void* nl = scanned < window ? std::memchr(start + scanned, '\n', window - scanned) : nullptr;
-    size_t length;
-    size_t consumed;
     if (nl) {
-      length = size_t(static_cast<const char*>(nl) - start);
-      consumed = length + 1;
-      if (length > 0 && start[length - 1] == '\r') --length;
-    } else if (available > limit) {
-      length = consumed = limit;  // an over-long line comes in pieces
-    } else {
-      scanned = window;
-      if (fill_buffer()) continue;
-      // The buffer may have been moved down by the failed fill.
-      start = input.data + input.head;
-      available = input.tail - input.head;
-      if (available == 0) return false;
-      length = consumed = available;  // a last line without a newline keeps every character
+      const size_t length = size_t(static_cast<const char*>(nl) - start);
+      copy_line(buffer, start, length);
+      input.head += length + 1;
+      return InputStatus::LINE;
     }
-    std::memcpy(buffer, start, length);
-    buffer[length] = '\0';
-    // A NUL inside the input would cut the line short; take it as a blank instead.
-    for (size_t i = 0; i < length; ++i)
-      if (buffer[i] == '\0') buffer[i] = ' ';
-    input.head += consumed;
-    return true;
+    if (available > limit) {
+      copy_line(buffer, start, limit);
+      input.head += limit;
+      if (pieces) return InputStatus::LINE;
+      skip_rest_of_line();
+      return InputStatus::TOO_LONG;
+    }
+    scanned = window;
+    if (fill_buffer()) continue;
+    // The buffer may have been moved down by the failed fill.
+    start = input.data + input.head;
+    available = input.tail - input.head;
+    if (available == 0) return InputStatus::END;
+    copy_line(buffer, start, available);  // a last line without a newline
+    input.head += available;
+    return InputStatus::LINE;
   }
+}
+
+}  // namespace
+
+InputStatus read_input_line(char* buffer, size_t size) { return read_line(buffer, size, false); }
+
+bool read_input_piece(char* buffer, size_t size) { return read_line(buffer, size, true) != InputStatus::END; }
+
+void input_reset() {
+  input.head = input.tail = 0;
+  input.ended = false;
 }
 
 }  // namespace vorn

@@ -5,10 +5,19 @@
 
 namespace vorn {
 
+enum class InputStatus { LINE, TOO_LONG, END };
+
 bool input_waiting();
-// Reads one line of at most size - 1 characters into buffer (the end-of-line character,
-// and a carriage return before it, removed when present; a longer line is returned in
-// pieces). Returns false at end of input or on error.
-bool read_input_line(char* buffer, size_t size);
+// Reads one whole line of at most size - 1 characters into buffer, without its end-of-line
+// character and any carriage returns before it. A longer line is skipped up to its end and
+// reported as TOO_LONG (buffer then holds its first size - 1 characters, for a message),
+// so that no piece of it is ever taken for a command. END at end of input or on error.
+InputStatus read_input_line(char* buffer, size_t size);
+// The same, but a longer line is returned in pieces of size - 1 characters (the choice of
+// protocol reads only the start of the first line). Returns false at end of input.
+bool read_input_piece(char* buffer, size_t size);
+// Forgets buffered input and a reported end, so that a new stream on the descriptor can be
+// read (for harnesses that run several sessions in one process).
+void input_reset();
 
 }  // namespace vorn

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/draw.h"
 #include "board/makemove.h"
 #include "board/movetext.h"
 #include "movegen/movegen.h"
@@ -63,13 +64,20 @@ void trim_pv_lines(Engine& e) {
   for (int k = 0; k < e.multipv && k < MAX_MULTIPV; ++k) {
     Move* moves = e.pv_lines[k].moves;
     int made = 0;
+    int keep = MAX_PLY;
     for (; made < MAX_PLY && moves[made] != NULL_MOVE; ++made) {
       if (!is_legal_move(e, moves[made])) {
-        for (int i = made; i < MAX_PLY; ++i) moves[i] = NULL_MOVE;
+        keep = made;
         break;
       }
       make_move(e.pos, moves[made]);
+      // The game would end here: what follows could never be played.
+      if (game_drawn(e.pos)) {
+        keep = ++made;
+        break;
+      }
     }
+    for (int i = keep; i < MAX_PLY; ++i) moves[i] = NULL_MOVE;
     for (int i = 0; i < made; ++i) unmake_move(e.pos);
   }
 }

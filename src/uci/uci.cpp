@@ -82,9 +82,15 @@ Move legal_move_for_text(Position& pos, const char* text, ScoredMove* storage) {
 void play_moves(Engine& e, char** words, int count) {
   ScoredMove storage[MAX_LEGAL_MOVES];
   for (int k = 0; k < count; ++k) {
-    if (e.pos.ply >= GAME_PLY_LIMIT) return;
+    if (e.pos.ply >= GAME_PLY_LIMIT) {
+      std::printf("info string Error: game too long\n");
+      return;
+    }
     Move m = legal_move_for_text(e.pos, words[k], storage);
-    if (m == NULL_MOVE) return;
+    if (m == NULL_MOVE) {
+      std::printf("info string Error: illegal move %s\n", words[k]);
+      return;
+    }
     make_move(e.pos, m);
   }
 }
@@ -112,12 +118,15 @@ void set_root_moves(Engine& e, char** words, int count) {
 int read_fen(Engine& e, char** words, int count) {
   int n = 0;
   while (n < count && select_keyword(words[n]) != KW_MOVES) ++n;
-  if (n < 4 || n > 6) return -1;
+  const char* reason = n < 4 ? "missing fields" : n > 6 ? "too many fields" : nullptr;
   char text[FEN_TEXT_SIZE];
   size_t length = 0;
-  for (int k = 0; k < n; ++k) {
+  for (int k = 0; k < n && !reason; ++k) {
     size_t w = std::strlen(words[k]);
-    if (length + w + (k > 0) > FEN_TEXT_SIZE - 1) return -1;
+    if (length + w + (k > 0) > FEN_TEXT_SIZE - 1) {
+      reason = "too long";
+      break;
+    }
     if (k > 0) text[length++] = ' ';
     std::memcpy(text + length, words[k], w);
     length += w;
@@ -126,15 +135,14 @@ int read_fen(Engine& e, char** words, int count) {
   // Parsed aside: a refused FEN leaves a half-written board behind.
   static Position scratch;
   int file_castling = 0;
-  if (!parse_fen(scratch, text, &file_castling)) return -1;
-  e.pos = scratch;
-  e.fen_chess960 = file_castling;
-  return n;
-}
-
-[[noreturn]] void quit(Engine& e) {
-  free_all_tables(e);
-  std::exit(0);
+  if (!reason && parse_fen(scratch, text, &file_castling, &reason)) {
+    e.pos = scratch;
+    e.fen_chess960 = file_castling;
+    return n;
+  }
+  // The previous position stays; a user who mistyped must not analyse it unawares.
+  std::printf("info string Error: illegal position: %s\n", reason);
+  return -1;
 }
 
 }  // namespace
@@ -226,7 +234,9 @@ void uci_dispatch(Engine& e) {
         if (i < count) ++i;
         break;
       case KW_QUIT:
-        quit(e);
+        e.quit = 1;
+        e.stop = 1;
+        return;
       default: {  // the limits, each with its number
         if (i >= count) return;
         const char* w = words[i++];
@@ -248,16 +258,13 @@ void uci_dispatch(Engine& e) {
   }
 }
 
-[[noreturn]] void uci_loop() {
+int uci_loop(Engine& e) {
   print_identification();
-  // One context for the whole process; it never moves while a search keeps a jump target in it.
-  static Engine e;
-  init_context(e);
-  allocate_start_tables(e);
+  if (!e.tt.storage && !e.eval_cache.storage && !e.pawn_cache.storage) allocate_start_tables(e);
   e.protocol = PROTOCOL_UCI;
-  for (;;) {
-    if (!read_input_line(e.line, LINE_SIZE)) quit(e);
-    uci_dispatch(e);
+  while (!e.quit && !e.input_ended) {
+    if (!dispatch_input_line(e)) break;
+    if (e.quit) break;
     if (e.stop) {
       // A "searchmoves" list without a search would be stale by the next "go".
       e.root_moves_given = 0;
@@ -268,12 +275,17 @@ void uci_dispatch(Engine& e) {
     } else {
       e.searching = 1;
       int found = search_root(e);
+      if (!found) {
+        std::printf("info string Error: No legal moves\n");
+        // Every "go" gets its answer, the null move here, when the search would end.
+        hold_until_released(e);
+        if (!e.quit) std::printf("bestmove 0000\n");
+      }
       e.searching = 0;
-      if (!found) std::printf("info string Error: No legal moves\n");
     }
     reset_search(e);
-    if (e.input_ended) quit(e);
   }
+  return 0;
 }
 
 }  // namespace vorn

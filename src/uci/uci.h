@@ -4,7 +4,8 @@
 
 namespace vorn {
 
-[[noreturn]] void uci_loop();
+// Runs a UCI session on standard input until "quit" or its end; returns the exit status.
+int uci_loop(Engine& e);
 void uci_dispatch(Engine& e);
 void print_identification();
 // The words after "setoption"; *used is set to the number of words the option took.

@@ -82,14 +82,16 @@ void cmd_quit(Command& c) { xboard_quit(c.e); }
 
 void cmd_ping(Command& c) {
   if (c.count < 2) return;
+  XboardState& xs = c.xs;
   int number = word_to_int(c.words[1]);
-  // Only a think search holds the answer back until its move; while pondering or
+  // Only a think search holds the answers back until its move; while pondering or
   // analysing the interface waits for the pong before it sends the opponent's move.
-  if (!c.e.stop && c.xs.pending != PENDING_THINK) {
+  if (!c.e.stop && xs.pending != PENDING_THINK) {
     std::printf("pong %d\n", number);
     return;
   }
-  c.xs.ping = number;
+  if (xs.ping_count == PING_QUEUE_SIZE) answer_pings(xs);  // order matters more than timing
+  xs.pings[xs.ping_count++] = number;
 }
 
 void cmd_nothing(Command& c) { (void)c; }
@@ -167,14 +169,16 @@ void cmd_sd(Command& c) {
   c.e.depth = depth > MAX_PLY - 1 ? MAX_PLY - 1 : depth;
 }
 
+void illegal_position() { std::printf("tellusererror Illegal position\n"); }
+
 void cmd_setboard(Command& c) {
   c.e.stop = 1;
-  if (c.count < 7) return;
+  if (c.count < 7) return illegal_position();
   char fen[SETBOARD_FEN_SIZE];
   size_t used = 0;
   for (int i = 1; i <= 6; ++i) {
     size_t length = std::strlen(c.words[i]);
-    if (used + length + 2 > sizeof fen) return;  // too long for any real position
+    if (used + length + 2 > sizeof fen) return illegal_position();  // too long for any real position
     std::memcpy(fen + used, c.words[i], length);
     used += length;
     fen[used++] = ' ';
@@ -184,7 +188,7 @@ void cmd_setboard(Command& c) {
   static_assert(sizeof(Position) < 128 * 1024, "the copy lives on the stack");
   Position board;
   int file_castling = 0;
-  if (!parse_fen(board, fen, &file_castling)) return;
+  if (!parse_fen(board, fen, &file_castling)) return illegal_position();
   game_changed(c.xs);
   c.xs.game = board;
   c.e.fen_chess960 = file_castling;
@@ -266,10 +270,13 @@ int word_to_int(const char* word) {
 }
 
 void xboard_quit(Engine& e) {
-  free_transposition_table(e);
-  free_eval_cache(e);
-  free_pawn_cache(e);
-  std::exit(0);
+  e.quit = 1;
+  e.stop = 1;
+}
+
+void answer_pings(XboardState& xs) {
+  for (int i = 0; i < xs.ping_count; ++i) std::printf("pong %d\n", xs.pings[i]);
+  xs.ping_count = 0;
 }
 
 void xboard_dispatch(Engine& e) {

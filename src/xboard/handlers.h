@@ -26,6 +26,9 @@ void game_changed(XboardState& xs);
 // Reads a number from the leading part of a word (no digits gives 0), clamped to int.
 int word_to_int(const char* word);
 
-[[noreturn]] void xboard_quit(Engine& e);
+// Ends the session: a running search stops without playing, the loop returns.
+void xboard_quit(Engine& e);
+// Answers every queued "ping", oldest first.
+void answer_pings(XboardState& xs);
 
 }  // namespace vorn

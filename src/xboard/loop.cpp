@@ -11,6 +11,7 @@
 #include "search/tables.h"
 #include "timectl/clock.h"
 #include "timectl/input.h"
+#include "timectl/timectl.h"
 #include "xboard/handlers.h"
 
 namespace vorn {
@@ -30,16 +31,6 @@ void load_clocks(Engine& e, const XboardState& xs) {
   e.winc = xs.control[WHITE].increment;
   e.binc = xs.control[BLACK].increment;
   e.movestogo = xs.clock[e.pos.side].moves_left;
-}
-
-// Reads and dispatches one line; false at end of input.
-bool read_command(Engine& e) {
-  if (!read_input_line(e.line, LINE_SIZE - 1)) {
-    e.input_ended = 1;
-    return false;
-  }
-  xboard_dispatch(e);
-  return true;
 }
 
 // Sets up e.pos and the limits for the pending search; false when it cannot run.
@@ -80,46 +71,27 @@ bool prepare_search(Engine& e, XboardState& xs) {
   }
 }
 
-}  // namespace
-
-void xboard_loop() {
-  if (ignore_interrupt) std::signal(SIGINT, SIG_IGN);
-
-  // One context per process; it lives in this frame, which never returns.
-  static_assert(sizeof(Engine) + sizeof(XboardState) < 1024 * 1024, "the loop frame holds both records");
-  Engine e;
-  init_context(e);
-  allocate_transposition_table(e, e.tt.size_mb);
-  allocate_eval_cache(e, e.eval_cache.size_mb);
-  allocate_pawn_cache(e, e.pawn_cache.size_mb);
-
-  XboardState xs{};
-  // Interfaces send "new" first; anything earlier acts on the start position.
-  set_start_position(xs.game);
-  e.protocol = PROTOCOL_XBOARD;
-  e.xboard_state = &xs;
-
-  if (!read_command(e)) xboard_quit(e);
+int run_session(Engine& e, XboardState& xs) {
+  if (!dispatch_input_line(e) || e.quit) return 0;
   if (xs.protover != 2) {
     std::printf("Error (Vorn requires xboard version 2)\n");
-    std::exit(0);
+    return 0;
   }
 
   // After an analysis or ponder search that ended by itself the loop waits for input
   // instead of starting the same search again, until the game or the action changes.
   bool held = false;
   for (;;) {
-    if (xs.ping) {
-      std::printf("pong %d\n", xs.ping);
-      xs.ping = 0;
-    }
-    if (e.input_ended && xs.pending != PENDING_THINK) xboard_quit(e);
+    if (e.quit) return 0;
+    answer_pings(xs);
+    // A think search still plays its move (it stops at once, as on "?").
+    if (e.input_ended && xs.pending != PENDING_THINK) return 0;
 
     if (xs.pending == PENDING_NONE || held) {
       int pending = xs.pending;
       Key key = xs.game.key;
       int ply = xs.game.ply;
-      if (!read_command(e)) continue;
+      if (!dispatch_input_line(e)) continue;
       if (held && (xs.pending != pending || xs.game.key != key || xs.game.ply != ply)) held = false;
       continue;
     }
@@ -145,6 +117,26 @@ void xboard_loop() {
       xs.pending = PENDING_NONE;  // nothing was played: never search the same move for ever
     }
   }
+}
+
+}  // namespace
+
+int xboard_loop(Engine& e) {
+  if (ignore_interrupt) std::signal(SIGINT, SIG_IGN);
+
+  static_assert(sizeof(XboardState) < 512 * 1024, "the loop frame holds the game record");
+  if (!e.tt.storage) allocate_transposition_table(e, e.tt.size_mb);
+  if (!e.eval_cache.storage) allocate_eval_cache(e, e.eval_cache.size_mb);
+  if (!e.pawn_cache.storage) allocate_pawn_cache(e, e.pawn_cache.size_mb);
+
+  XboardState xs{};
+  // Interfaces send "new" first; anything earlier acts on the start position.
+  set_start_position(xs.game);
+  e.protocol = PROTOCOL_XBOARD;
+  e.xboard_state = &xs;
+  const int status = run_session(e, xs);
+  e.xboard_state = nullptr;
+  return status;
 }
 
 }  // namespace vorn

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/draw.h"
 #include "board/makemove.h"
 #include "board/movetext.h"
 #include "movegen/movegen.h"
@@ -47,15 +48,7 @@ void game_changed(XboardState& xs) {
 }
 
 int draw_claim(Position& pos, ScoredMove* storage) {
-  int claim = 0;
-  if (pos.halfmove_clock >= 100) {
-    claim = 1;
-  } else {
-    int limit = pos.halfmove_clock < pos.ply ? pos.halfmove_clock : pos.ply;
-    int matches = 0;
-    for (int back = 2; back <= limit && !claim; back += 2)
-      if (pos.history[pos.ply - back].key == pos.key && ++matches == 2) claim = 2;
-  }
+  const int claim = fifty_move_rule(pos) ? 1 : threefold_repetition(pos) ? 2 : 0;
   // A mate given with the hundredth ply wins: no claim then.
   if (claim && pos.in_check && first_legal_move(pos, storage) == NULL_MOVE) return 0;
   return claim;
@@ -103,8 +96,12 @@ void user_move(Engine& e, const char* text) {
   if (!text) return;
   XboardState& xs = *e.xboard_state;
   Position& game = xs.game;
+  if (game_record_full(game)) {
+    std::printf("Error (game too long): %s\n", text);
+    return;
+  }
   Move m = text_to_move(text, game);
-  if (game_record_full(game) || !move_is_legal(game, m, xs.move_storage)) {
+  if (!move_is_legal(game, m, xs.move_storage)) {
     std::printf("Illegal move: %s\n", text);
     return;
   }
@@ -127,7 +124,8 @@ void user_move(Engine& e, const char* text) {
   if (!xs.force && xs.pending != PENDING_ANALYZE) xs.pending = PENDING_THINK;
   make_move(game, m);
 
-  int claim = draw_claim(game, xs.move_storage);
+  // Analysis claims nothing: the user is exploring, and analysis goes on past a draw.
+  int claim = xs.pending == PENDING_ANALYZE ? 0 : draw_claim(game, xs.move_storage);
   if (claim) {
     std::printf("1/2-1/2 {%s}\n", claim == 1 ? "Draw by 50 move rule" : "Draw by repetition");
     xs.pending = PENDING_NONE;

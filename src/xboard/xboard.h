@@ -7,6 +7,7 @@ namespace vorn {
 constexpr int PENDING_NONE = 0, PENDING_THINK = 1, PENDING_PONDER = 2, PENDING_ANALYZE = 3;
 constexpr int FEATURE_COUNT = 20;
 constexpr int XBOARD_MOVE_STORAGE = 256;
+constexpr int PING_QUEUE_SIZE = 64;
 
 struct XboardClock {
   int time_left;
@@ -24,7 +25,8 @@ struct XboardState {
   XboardClock clock[2];
   XboardControl control[2];
   Move ponder_move;
-  int ping;
+  int pings[PING_QUEUE_SIZE];  // answered in order once the think search has moved
+  int ping_count;
   int pending;
   int protover;
   int st;
@@ -37,7 +39,8 @@ struct XboardState {
   int feature_sent[FEATURE_COUNT];
 };
 
-[[noreturn]] void xboard_loop();
+// Runs an xboard session on standard input until "quit" or its end; returns the exit status.
+int xboard_loop(Engine& e);
 void xboard_dispatch(Engine& e);
 void thinking_line(Engine& e);
 void xboard_move_output(Engine& e, Move best, Move ponder);

@@ -105,7 +105,7 @@ def test_no_legal_moves(path):
                 "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1"):   # checkmate
         lines, status = run_session(path, ("uci\nposition fen %s\ngo depth 3\nisready\n" % fen).encode())
         after = lines[lines.index("uciok") + 1:]
-        assert after == ["info string Error: No legal moves", "readyok"], after
+        assert after == ["info string Error: No legal moves", "bestmove 0000", "readyok"], after
         assert status == 0
 
 
@@ -230,10 +230,9 @@ def test_budget_stays_inside_a_nearly_empty_clock(path):
 
 
 def test_end_of_input(path):
-    # A search with a natural limit runs to it, an infinite one stops; both report and exit.
-    lines, status = run_session(path, b"uci\nposition startpos\ngo depth 6\n")
-    assert [l for l in lines if l.startswith("bestmove")] and status == 0, lines
-    assert field(score_lines(lines)[-1], "depth") == "6"
+    # With no one left to stop it, any search stops at once, reports and the process exits.
+    lines, status = run_session(path, b"uci\nposition startpos\ngo depth 63\n")
+    assert len([l for l in lines if l.startswith("bestmove")]) == 1 and status == 0, lines
     lines, status = run_session(path, b"uci\nposition startpos\ngo infinite\n")
     assert len([l for l in lines if l.startswith("bestmove")]) == 1 and status == 0, lines
 

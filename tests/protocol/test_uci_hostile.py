@@ -47,26 +47,17 @@ def test_nul_bytes(path):
 
 
 def test_huge_lines(path):
-    # (line, "readyok" answers its pieces give): each 4095 characters are read as one line.
-    cases = [("x" * 100000, 0), (" " * 100000, 0), ("X" * 99999 + " isready", 0),
-             ("X" * (4095 * 24) + "isready", 1),              # the 25th piece begins with it
-             ("position fen " + "8/" * 50000, 0), ("setoption name " + "H" * 100000, 0),
-             ("setoption name Hash value " + "9" * 100000, 0)]
+    # Every line too long to be read whole is refused whole, and no piece of it runs.
+    cases = ["x" * 100000, " " * 100000, "X" * 99999 + " isready", "X" * (4095 * 24) + "isready",
+             "position fen " + "8/" * 50000, "setoption name " + "H" * 100000,
+             "setoption name Hash value " + "9" * 100000,
+             "position startpos moves " + "g1f3 g8f6 f3g1 f6g8 " * 5000]
     with start_uci(path) as e:
         e.send("position startpos moves e2e4 e7e5")
-        for line, answers in cases:
+        for line in cases:
             e.send(line, "isready")
-            for _ in range(answers + 1):
-                for other in e.read_until("readyok")[:-1]:
-                    # The 8192 MB that the last case asks for may not be had.
-                    assert other.startswith("info string Error: cannot allocate 8192 MB for Hash"), other
+            assert e.read_until("readyok") == ["info string Error: line too long", "readyok"], line[:40]
             position_intact(e)
-        e.send("setoption name Hash value 16")
-        # Moves that run across a piece boundary: the list ends with the first piece, whose
-        # last word is cut to "g"; the rest of the line is never taken for moves.
-        e.send("position startpos moves " + "g1f3 g8f6 f3g1 f6g8 " * 5000)
-        sync(e)
-        assert fen_of(e) == "rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq - 814 408"
 
 
 def test_malformed_fens(path):
@@ -101,8 +92,10 @@ def test_malformed_fens(path):
     with start_uci(path) as e:
         for text in texts:
             e.send("position startpos moves e2e4 e7e5")
-            e.send("position fen " + text)
-            sync(e)
+            e.send("position fen " + text, "isready")
+            said = e.read_until("readyok")[:-1]
+            assert len(said) <= 1 and all(l.startswith(("info string Error: illegal position: ",
+                                                         "info string Error: illegal move ")) for l in said), said
             fen = fen_of(e)
             moves = legal_moves(e)
             # Whatever was made of it, the engine can still search the position it holds.
@@ -162,7 +155,7 @@ def test_commands_while_searching_are_ignored(path):
 
 
 def test_end_of_input_during_search(path):
-    # The search runs to its depth, reports, and the process ends as on "quit".
+    # The search stops as on "stop", reports, and the process ends as on "quit".
     lines, status = run_session(path, b"uci\nposition startpos\ngo depth 5\n", timeout=60)
     assert lines[-1].startswith("bestmove ") and status == 0
     lines, status = run_session(path, b"uci\nposition startpos\ngo infinite\n", timeout=60)

@@ -56,7 +56,7 @@ def test_unknown_words_print_nothing(path):
 
 def test_moves_are_played_while_legal(path):
     # Moves after "moves" are played in order; the first one that is not a legal move of the
-    # position ends the list, and the moves before it stay made.
+    # position ends the list with a message naming it, and the moves before it stay made.
     cases = [
         ("startpos moves e2e4", AFTER_E4),
         ("startpos moves e2e4 e7e5",
@@ -67,36 +67,39 @@ def test_moves_are_played_while_legal(path):
          "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 4"),
         ("startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 O-O",
          "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 4"),
-        ("startpos moves e2e4 e2e4 d7d5", AFTER_E4),             # no white piece to move for black
-        ("startpos moves e2e5 e7e5", START_FEN),                  # a pawn cannot go three squares
-        ("startpos moves e2e4 zz e7e5", AFTER_E4),
-        ("startpos moves e2e4 e7e5 e1e3", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2"),
-        ("startpos moves g1f3 g8f6 e1g1", "rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq - 2 2"),
+        ("startpos moves e2e4 e2e4 d7d5", AFTER_E4, "e2e4"),             # no white piece to move for black
+        ("startpos moves e2e5 e7e5", START_FEN, "e2e5"),                  # a pawn cannot go three squares
+        ("startpos moves e2e4 zz e7e5", AFTER_E4, "zz"),
+        ("startpos moves e2e4 e7e5 e1e3", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", "e1e3"),
+        ("startpos moves g1f3 g8f6 e1g1", "rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq - 2 2", "e1g1"),
         ("startpos moves e2e4 a7a6 e4e5 d7d5 e5d6",               # en passant
          "rnbqkbnr/1pp1pppp/p2P4/8/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 3"),
         ("startpos moves e2e4 a7a6 e4e5 d7d6 e5d6 c7d6", "rnbqkbnr/1p2pppp/p2p4/8/8/8/PPPP1PPP/RNBQKBNR w KQkq - 0 4"),
-        ("startpos moves e2e4 a7a6 e4e5 a6a5 e5d6", "rnbqkbnr/1ppppppp/8/p3P3/8/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3"),
-        ("fen 4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1 moves e2c3", "4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1"),  # pinned
-        ("fen 4k3/4r3/8/8/8/8/8/4K3 w - - 0 1 moves d1d2", "4k3/4r3/8/8/8/8/8/4K3 w - - 0 1"),     # no piece
-        ("fen 4k3/4r3/8/8/8/8/8/4K3 w - - 0 1 moves e1e2", "4k3/4r3/8/8/8/8/8/4K3 w - - 0 1"),     # into check
+        ("startpos moves e2e4 a7a6 e4e5 a6a5 e5d6", "rnbqkbnr/1ppppppp/8/p3P3/8/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3", "e5d6"),
+        ("fen 4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1 moves e2c3", "4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", "e2c3"),  # pinned
+        ("fen 4k3/4r3/8/8/8/8/8/4K3 w - - 0 1 moves d1d2", "4k3/4r3/8/8/8/8/8/4K3 w - - 0 1", "d1d2"),     # no piece
+        ("fen 4k3/4r3/8/8/8/8/8/4K3 w - - 0 1 moves e1e2", "4k3/4r3/8/8/8/8/8/4K3 w - - 0 1", "e1e2"),     # into check
         ("fen 4k3/4r3/8/8/8/8/8/4K3 w - - 0 1 moves e1d2", "4k3/4r3/8/8/8/8/3K4/8 b - - 1 1"),
         ("fen 8/P6k/8/8/8/8/8/K7 w - - 0 1 moves a7a8n", "N7/7k/8/8/8/8/8/K7 b - - 0 1"),
-        ("fen 8/P6k/8/8/8/8/8/K7 w - - 0 1 moves a7a8", "8/P6k/8/8/8/8/8/K7 w - - 0 1"),          # no piece named
-        ("fen 8/P6k/8/8/8/8/8/K7 w - - 0 1 moves a7a8Q", "8/P6k/8/8/8/8/8/K7 w - - 0 1"),
+        ("fen 8/P6k/8/8/8/8/8/K7 w - - 0 1 moves a7a8", "8/P6k/8/8/8/8/8/K7 w - - 0 1", "a7a8"),          # no piece named
+        ("fen 8/P6k/8/8/8/8/8/K7 w - - 0 1 moves a7a8Q", "8/P6k/8/8/8/8/8/K7 w - - 0 1", "a7a8Q"),
         ("fen 4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1 moves e1c1", "4k3/8/8/8/8/8/8/2KR3R b - - 1 1"),
         ("fen 4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1 moves O-O-O", "4k3/8/8/8/8/8/8/2KR3R b - - 1 1"),
-        ("fen 4k3/8/8/8/8/8/8/R3K2R w K - 0 1 moves e1c1", "4k3/8/8/8/8/8/8/R3K2R w K - 0 1"),   # no right
-        ("fen 4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1 moves a1a1", "4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1"),
+        ("fen 4k3/8/8/8/8/8/8/R3K2R w K - 0 1 moves e1c1", "4k3/8/8/8/8/8/8/R3K2R w K - 0 1", "e1c1"),   # no right
+        ("fen 4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1 moves a1a1", "4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "a1a1"),
     ]
     with start_uci(path) as e:
-        for command, fen in cases:
-            e.send("position " + command)
+        for command, fen, *refused in cases:
+            e.send("position " + command, "isready")
+            said = e.read_until("readyok")[:-1]
+            assert said == ["info string Error: illegal move " + word for word in refused], (command, said)
             assert fen_of(e) == fen, command
 
 
 def test_moves_end_their_line(path):
     with start_uci(path) as e:
         e.send("position startpos moves e2e4 isready")  # "isready" is taken as a move word
+        e.expect("info string Error: illegal move isready")
         sync(e)
         assert fen_of(e) == AFTER_E4
         e.send("position startpos moves")
@@ -127,44 +130,63 @@ def long_fen(length):
 
 
 def test_rejected_fen_keeps_the_position(path):
+    # (command, reason given): the previous position stays, and one line says why.
     refused = [
-        "fen",
-        "fen 4k3/8/8/8/8/8/8/4K3",
-        "fen 4k3/8/8/8/8/8/8/4K3 w",
-        "fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1 extra",            # seven fields
-        "fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1 2 moves e1e2",
-        "fen 8/8/8/8/8/8/8/8 w - - 0 1",                      # no kings
-        "fen 4k3/8/8/8/8/8/8/4KK2 w - - 0 1",                 # two white kings
-        "fen 4k3/8/8/8/8/8/8/4K3p w - - 0 1",                 # nine files
-        "fen 4k3/9/8/8/8/8/8/4K3 w - - 0 1",
-        "fen 4k3/8/8/8/8/8/8/8/4K3 w - - 0 1",                # nine ranks
-        "fen 4k3/8/8/8/8/8/4K3 w - - 0 1",                    # seven ranks
-        "fen 4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1",                # the side not to move is in check
-        "fen 4k3/8/8/8/8/8/8/4K3 w - - x 1",
-        "fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1y",
-        "fen " + long_fen(104),                               # longer than a FEN can be
-        "fen " + long_fen(104) + " moves e1e2",
+        ("fen", "missing fields"),
+        ("fen 4k3/8/8/8/8/8/8/4K3", "missing fields"),
+        ("fen 4k3/8/8/8/8/8/8/4K3 w", "missing fields"),
+        ("fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1 extra", "too many fields"),
+        ("fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1 2 moves e1e2", "too many fields"),
+        ("fen 8/8/8/8/8/8/8/8 w - - 0 1", "not one king of each colour"),
+        ("fen 4k3/8/8/8/8/8/8/4KK2 w - - 0 1", "not one king of each colour"),
+        ("fen 4k3/8/8/8/8/8/8/4K3p w - - 0 1", "bad piece placement"),      # nine files
+        ("fen 4k3/9/8/8/8/8/8/4K3 w - - 0 1", "bad piece placement"),
+        ("fen 4k3/8/8/8/8/8/8/8/4K3 w - - 0 1", "bad piece placement"),    # nine ranks
+        ("fen 4k3/8/8/8/8/8/4K3 w - - 0 1", "bad piece placement"),        # seven ranks
+        ("fen 4k3/8/8/8/8/8/8/4K2P w - - 0 1", "pawn on the first or last rank"),
+        ("fen 4k3/pppppppp/pppppppp/8/8/8/8/4K3 w - - 0 1", "too many pieces"),
+        ("fen 4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1", "side not to move is in check"),
+        ("fen 4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1 moves e1d1", "side not to move is in check"),
+        ("fen 4k3/8/8/8/8/8/8/4K3 x - - 0 1", "bad side to move"),
+        ("fen 4k3/8/8/8/8/8/8/4K3 w - e9 0 1", "bad en passant field"),
+        ("fen 4k3/8/8/8/8/8/8/4K3 w - - x 1", "bad move counters"),
+        ("fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1y", "bad move counters"),
+        ("fen " + long_fen(104), "too long"),                               # longer than a FEN can be
+        ("fen " + long_fen(104) + " moves e1e2", "too long"),
     ]
     with start_uci(path) as e:
         e.send("position startpos moves e2e4")
-        for command in refused:
-            e.send("position " + command + " isready")        # a refused FEN ends the line
-            sync(e)
+        for command, reason in refused:
+            e.send("position " + command, "isready")
+            said = e.read_until("readyok")[:-1]
+            assert said == ["info string Error: illegal position: " + reason], (command, said)
             assert fen_of(e) == AFTER_E4, command
             assert len(legal_moves(e)) == 20, command
-        e.send("position fen " + long_fen(103))
+        # A refused FEN ends its line: the word after the six fields is not run.
+        e.send("position fen 8/8/8/8/8/8/8/8 w - - 0 1 isready")
+        e.expect("info string Error: illegal position: too many fields")
+        sync(e)
+        e.send("position fen " + long_fen(103), "isready")
+        e.expect("readyok")
         assert fen_of(e) == "8/8/8/8/8/8/8/k5K1 w - - 5 1"
 
 
 def test_long_game(path):
-    # 812 plies of knight moves in one line of less than 4094 characters.
-    shuffle = "g1f3 g8f6 f3g1 f6g8 " * 203
+    # 880 plies of knight moves in one line of more than 4096 characters.
+    shuffle = "g1f3 g8f6 f3g1 f6g8 " * 220
     line = "position startpos moves " + shuffle.strip()
-    assert len(line) <= 4094
+    assert 4096 < len(line) < 8192
     with start_uci(path) as e:
-        e.send(line)
-        assert fen_of(e) == "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 812 407"
+        e.send(line, "isready")
+        e.expect("readyok")
+        assert fen_of(e) == "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 880 441"
         assert legal_moves(e) == START_MOVES
+        # The answer is a move of this position, not of a game cut short.
+        e.send("position startpos moves " + shuffle + "e2e4 e7e5 d2d4")
+        legal = legal_moves(e)
+        e.send("go depth 3")
+        best = e.read_until("bestmove ")[-1].split()[1]
+        assert best in legal, (best, legal)
 
 
 def test_game_record_limit(path):
@@ -173,9 +195,11 @@ def test_game_record_limit(path):
     shuffle = "g1f3 g8f6 f3g1 f6g8 " * 203
     with start_uci(path) as e:
         e.send("position startpos moves " + shuffle.strip())
-        e.send("moves " + shuffle.strip())
+        e.send("moves " + shuffle.strip(), "isready")
+        assert e.read_until("readyok")[:-1] == ["info string Error: game too long"]
         assert fen_of(e) == "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 896 449"
         e.send("moves e2e4")
+        e.expect("info string Error: game too long")
         assert fen_of(e) == "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 896 449"
         e.send("go depth 6")
         assert e.read_until("bestmove ")[-1].startswith("bestmove ")
@@ -217,6 +241,7 @@ def test_no_legal_moves(path):
         for fen in ["7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"]:
             e.send("position fen " + fen, "go depth 3")
             e.expect("info string Error: No legal moves")
+            e.expect("bestmove 0000")
             sync(e)
             assert legal_moves(e) == []
 

@@ -99,20 +99,20 @@ def test_crlf_lines(path):
     assert lines == IDENTIFICATION + ["readyok"] and status == 0
 
 
-def test_over_long_line_comes_in_pieces(path):
+def test_line_length_limit(path):
     with start_uci(path) as e:
-        # 4095 characters make one piece; the rest of the line is read as the next line.
-        e.send("x" * 4095 + "isready")
+        # Up to 8191 characters a line is read whole, whatever its content.
+        e.send(" " * 8184 + "isready")
         e.expect("readyok")
-        e.send("x" * 4094 + " isready")
+        e.send("isready" + " " * 8184)
         e.expect("readyok")
-        # A line of 4094 characters is read whole.
-        e.send(" " * 4087 + "isready")
-        e.expect("readyok")
-        e.send("isready" + " " * 5000 + "isready")
-        e.expect("readyok")
-        e.expect("readyok")
-        assert e.quiet_for(0.2)
+        # A longer one is refused whole: no piece of it is taken for a command.
+        for line in ["x" * 8192 + "isready", "x" * 8191 + " isready", "isready" + " " * 8185,
+                     "isready " + "x" * 50000 + " isready"]:
+            e.send(line)
+            e.expect("info string Error: line too long")
+            assert e.quiet_for(0.1), e.dump()
+        sync(e)
 
 
 def test_several_commands_in_one_write(path):
@@ -126,4 +126,4 @@ if __name__ == "__main__":
     main([test_first_line_choice, test_long_first_line_leaves_its_rest,
           test_identification_needs_no_further_input, test_isready_and_quit,
           test_end_of_input_ends_as_quit, test_blank_lines_do_nothing, test_crlf_lines,
-          test_over_long_line_comes_in_pieces, test_several_commands_in_one_write])
+          test_line_length_limit, test_several_commands_in_one_write])

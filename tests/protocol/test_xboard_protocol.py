@@ -116,7 +116,7 @@ def test_setboard(path):
         for bad in ["setboard 8/8/8/8/8/8/8/8 w - - 0 1", "setboard 4k3/8/8/8/8/8/8/4K2R w K -",
                     "setboard garbage a b c d e", "setboard " + "1" * 200 + " w - - 0 1"]:
             e.send(bad)
-            assert xsync(e) == [], bad
+            assert xsync(e) == ["tellusererror Illegal position"], bad
             assert fen_of(e) == "4k3/8/8/8/8/8/8/4K2R w K - 3 40", bad
 
 

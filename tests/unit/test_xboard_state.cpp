@@ -93,7 +93,7 @@ TEST(XboardTimeControl, IncompleteCommandsAreIgnored) {
   EXPECT_EQ(g.xs.control[BLACK].moves_per_period, 40);
   EXPECT_EQ(g.xs.st, 3000);
   EXPECT_EQ(g.e.depth, 0);
-  EXPECT_EQ(g.xs.ping, 0);
+  EXPECT_EQ(g.xs.ping_count, 0);
 }
 
 TEST(XboardTimeControl, StIsSecondsAndTakesEffectAtOnce) {
@@ -216,7 +216,7 @@ TEST(XboardUserMove, GameRecordRefusesMovesWhenFull) {
   }
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(g.xs.game.ply, GAME_PLY_LIMIT);
-  EXPECT_EQ(g.send("usermove g1f3"), "Illegal move: g1f3\n");
+  EXPECT_EQ(g.send("usermove g1f3"), "Error (game too long): g1f3\n");
   EXPECT_EQ(g.xs.game.ply, GAME_PLY_LIMIT);
 }
 
@@ -252,7 +252,7 @@ TEST(XboardCommands, SetboardKeepsTheGameOnBadInput) {
       "1111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111111",
   };
   for (const char* line : bad) {
-    EXPECT_EQ(g.send(line), "") << line;
+    EXPECT_EQ(g.send(line), "tellusererror Illegal position\n") << line;
     EXPECT_EQ(g.fen(), before) << line;
   }
   g.send("setboard 4k3/8/8/8/8/8/8/4K2R w K - 3 40");
@@ -294,16 +294,17 @@ TEST(XboardCommands, SearchRequestsWhileThinkingOrPondering) {
   EXPECT_EQ(g.send("playother"), "Error (command not legal now): playother\n");
   EXPECT_EQ(g.send("analyze"), "Error (command not legal now): analyze\n");
   EXPECT_EQ(g.send("ping 4"), "");  // answered after the move
-  EXPECT_EQ(g.xs.ping, 4);
+  ASSERT_EQ(g.xs.ping_count, 1);
+  EXPECT_EQ(g.xs.pings[0], 4);
   EXPECT_EQ(g.xs.pending, PENDING_THINK);
   EXPECT_EQ(g.e.stop, 0);
 
   // Pondering: the ponder search ends unplayed and the command acts.
-  g.xs.ping = 0;
+  g.xs.ping_count = 0;
   g.xs.pending = PENDING_PONDER;
   g.xs.ponder_move = text_to_move("e2e4", g.xs.game);
   EXPECT_EQ(g.send("ping 5"), "pong 5\n");
-  EXPECT_EQ(g.xs.ping, 0);
+  EXPECT_EQ(g.xs.ping_count, 0);
   EXPECT_EQ(g.send("go"), "");
   EXPECT_EQ(g.e.stop, 1);
   EXPECT_EQ(g.xs.discard, 1);
