@@ -45,7 +45,12 @@ struct PawnCache {
   PawnInfo* storage;
 };
 
+// A fuzzing build caps the sizes so that its command streams cannot ask for gigabytes.
+#ifdef VORN_TABLE_MB_MAX
+constexpr int TABLE_MB_MIN = 1, TABLE_MB_MAX = VORN_TABLE_MB_MAX;
+#else
 constexpr int TABLE_MB_MIN = 1, TABLE_MB_MAX = 8192;
+#endif
 
 // Smallest power of two >= megabytes * 2^20 / slot_bytes (1 when that is 0 or 1).
 uint64_t table_slots_for_size(uint64_t megabytes, uint64_t slot_bytes);
