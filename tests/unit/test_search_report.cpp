@@ -2,6 +2,7 @@
 // lines cut at their first unplayable move.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -253,6 +254,55 @@ TEST(IterationReport, LinesStopAtTheirFirstUnplayableMove) {
   EXPECT_EQ(e.pv_lines[0].moves[2], NULL_MOVE);
   EXPECT_EQ(e.pv_lines[0].moves[3], NULL_MOVE);
   EXPECT_EQ(e.pos.ply, 0);  // the position is back at the root
+}
+
+// The moves of a line given as text, each read in the position the ones before it reach.
+void set_line(Engine& e, const char* text) {
+  Move* moves = e.pv_lines[0].moves;
+  int n = 0;
+  char word[8];
+  for (const char* p = text; *p;) {
+    int length = 0;
+    while (*p && *p != ' ') word[length++] = *p++;
+    word[length] = 0;
+    while (*p == ' ') ++p;
+    moves[n] = text_to_move(word, e.pos);
+    make_move(e.pos, moves[n++]);
+  }
+  for (int i = 0; i < n; ++i) unmake_move(e.pos);
+}
+
+TEST(IterationReport, LinesStopAfterTheMoveThatDrawsTheGame) {
+  struct Case {
+    const char* fen;
+    const char* history;  // game moves before the root
+    const char* line;
+    const char* printed;
+  } cases[] = {
+      {START, "g1f3 g8f6 f3g1 f6g8", "g1f3 g8f6 f3g1 f6g8 e2e4", "g1f3 g8f6 f3g1 f6g8 "},
+      {START, "", "g1f3 g8f6 f3g1 f6g8 e2e4", "g1f3 g8f6 f3g1 f6g8 e2e4 "},
+      {"8/8/4k3/8/8/4K3/8/4R3 w - - 98 80", "", "e1b1 e6d5 b1b2", "e1b1 e6d5 "},
+      {"8/8/4k3/8/3r4/4K3/8/8 w - - 0 1", "", "e3d4 e6d6 d4e4", "e3d4 "},
+      {"8/8/4k3/8/3r4/4K3/8/2B1b3 w - - 0 1", "", "e3d4 e6d6 d4e4", "e3d4 "},
+      {"8/8/4k3/8/3r4/4K3/8/2B2b2 w - - 0 1", "", "e3d4 e6d6 d4e4", "e3d4 e6d6 d4e4 "},
+  };
+  for (const Case& c : cases) {
+    Engine& e = setup(c.fen, PROTOCOL_UCI);
+    char history[64];
+    std::snprintf(history, sizeof history, "%s", c.history);
+    for (char* word = std::strtok(history, " "); word; word = std::strtok(nullptr, " "))
+      make_move(e.pos, text_to_move(word, e.pos));
+    const int root_ply = e.pos.ply;
+    e.pv_lines[0].score = 0;
+    e.pv_lines[0].depth = 5;
+    set_line(e, c.line);
+    testing::internal::CaptureStdout();
+    report_iteration(e);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              std::string("info score cp 0 depth 5 nodes 0 time 0 pv ") + c.printed + "\n")
+        << c.fen << " " << c.history;
+    EXPECT_EQ(e.pos.ply, root_ply);
+  }
 }
 
 TEST(FinalReport, BestmovePonderAndFallback) {
