@@ -277,7 +277,9 @@ int uci_loop(Engine& e) {
       int found = search_root(e);
       if (!found) {
         std::printf("info string Error: No legal moves\n");
-        // Every "go" gets its answer, the null move here, when the search would end.
+        // Every "go" gets its answer, the null move here, when the search would end;
+        // until then only the commands of a running search act.
+        e.searching = 1;
         hold_until_released(e);
         if (!e.quit) std::printf("bestmove 0000\n");
       }
