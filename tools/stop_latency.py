@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""How fast a running search answers the command that ends it: the time from writing "stop"
+(UCI, after "go infinite") or "?" (xboard, after "go" under "st 100") to reading the
+"bestmove" / "move" line. Every run is a fresh process, so the first search after start-up
+is measured as well as later ones in the same process (reported apart). Each search runs on
+the next bench position for a random 5..300 ms before it is stopped.
+
+    python3 tools/stop_latency.py build/vorn [--runs 100] [--searches 3] [--protocol xboard]
+"""
+import argparse
+import itertools
+import os
+import random
+import re
+import select
+import subprocess
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TIMEOUT = 20.0
+
+
+def bench_positions():
+    # Chess960 castling fields would need the variant set first; they add nothing here.
+    text = open(os.path.join(HERE, "bench.cpp")).read()
+    start = text.index("positions[] = {")
+    fens = re.findall(r'"([^"]+)"', text[start:text.index("};", start)])
+    return [f for f in fens if set(f.split()[2]) <= set("KQkq-")]
+
+
+class Engine:
+    def __init__(self, path):
+        self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
+        self.fd = self.proc.stdout.fileno()
+        self.buf = b""
+
+    def send(self, *lines):
+        self.proc.stdin.write("".join(l + "\n" for l in lines).encode())
+
+    def line(self, deadline):
+        """The next line, or None when the deadline passes first."""
+        while b"\n" not in self.buf:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return None
+            if not select.select([self.fd], [], [], left)[0]:
+                continue
+            chunk = os.read(self.fd, 65536)
+            if not chunk:
+                raise RuntimeError("engine output ended")
+            self.buf += chunk
+        text, self.buf = self.buf.split(b"\n", 1)
+        return text.decode(errors="replace")
+
+    def until(self, prefix, timeout=TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while True:
+            text = self.line(deadline)
+            if text is None:
+                raise RuntimeError("no %r within %.0f s" % (prefix, timeout))
+            if text.startswith(prefix):
+                return text
+
+    def drain_for(self, seconds, prefix):
+        """Reads (as a GUI would) for the given time; True if a line with the prefix came."""
+        deadline = time.monotonic() + seconds
+        seen = False
+        while True:
+            text = self.line(deadline)
+            if text is None:
+                return seen
+            seen = seen or text.startswith(prefix)
+
+    def close(self):
+        try:
+            self.send("quit")
+            self.proc.wait(5)
+        except (OSError, subprocess.TimeoutExpired):
+            self.proc.kill()
+            self.proc.wait()
+
+
+UCI = dict(
+    start=lambda e: (e.send("uci"), e.until("uciok")),
+    setup=lambda e, fen, n: (e.send("position fen " + fen, "isready"), e.until("readyok")),
+    go="go infinite", halt="stop", answer="bestmove")
+
+XBOARD = dict(
+    start=lambda e: (e.send("xboard", "protover 2"), e.until("feature done=1")),
+    setup=lambda e, fen, n: (e.send("new", "force", "st 100", "setboard " + fen, "ping %d" % n),
+                             e.until("pong %d" % n)),
+    go="go", halt="?", answer="move ")
+
+
+def one_process(path, proto, fens, searches, rng):
+    """(latency ms, ms searched before the stop) per search; None when it ended by itself."""
+    e = Engine(path)
+    try:
+        proto["start"](e)
+        out = []
+        for n in range(searches):
+            proto["setup"](e, next(fens), n + 1)
+            e.send(proto["go"])
+            delay = rng.uniform(0.005, 0.300)
+            if e.drain_for(delay, proto["answer"]):
+                out.append(None)
+                continue
+            t0 = time.monotonic()
+            e.send(proto["halt"])
+            e.until(proto["answer"])
+            out.append(((time.monotonic() - t0) * 1000.0, delay * 1000.0))
+        return out
+    finally:
+        e.close()
+
+
+def summary(values):
+    v = sorted(values)
+    if not v:
+        return "no stopped searches"
+    p90 = v[max(0, -(-9 * len(v) // 10) - 1)][0]  # nearest rank
+    return ("median %7.3f ms  p90 %7.3f ms  worst %8.3f ms (stopped at %3.0f ms)  n=%d"
+            % (v[len(v) // 2][0], p90, v[-1][0], v[-1][1], len(v)))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("engine")
+    ap.add_argument("--runs", type=int, default=100, help="fresh processes")
+    ap.add_argument("--searches", type=int, default=3, help="searches per process")
+    ap.add_argument("--protocol", choices=("uci", "xboard"), default="uci")
+    ap.add_argument("--seed", type=int, default=1)
+    args = ap.parse_args()
+    proto = UCI if args.protocol == "uci" else XBOARD
+    rng = random.Random(args.seed)
+    positions = bench_positions()
+    fens = itertools.cycle(positions)
+    load0 = os.getloadavg()[0]
+    per_search = [[] for _ in range(args.searches)]
+    early = [0] * args.searches
+    failures = 0
+    for _ in range(args.runs):
+        try:
+            results = one_process(args.engine, proto, fens, args.searches, rng)
+        except (RuntimeError, OSError) as exc:
+            failures += 1
+            print("run failed:", exc)
+            continue
+        for i, result in enumerate(results):
+            if result is None:
+                early[i] += 1
+            else:
+                per_search[i].append(result)
+    print("%s, %s, %d processes x %d searches, stopped after 5..300 ms, %d positions, "
+          "load %.2f -> %.2f on %d CPUs"
+          % (args.engine, args.protocol, args.runs, args.searches, len(positions),
+             load0, os.getloadavg()[0], os.cpu_count()))
+    for i, values in enumerate(per_search):
+        label = "search 1 (first after start-up)" if i == 0 else "search %d" % (i + 1)
+        extra = ", %d ended before the stop" % early[i] if early[i] else ""
+        print("  %-32s %s%s" % (label, summary(values), extra))
+    if failures:
+        print("  %d processes failed" % failures)
+
+
+if __name__ == "__main__":
+    main()
