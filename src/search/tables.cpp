@@ -30,9 +30,7 @@ constexpr uint64_t LARGE_PAGE = uint64_t(1) << 21;
 constexpr uint64_t CACHE_LINE = 64;
 
 // Every probe lands on a random cache line of the table, so without large pages nearly
-// every probe also misses the address-translation cache. calloc's zero pages stay
-// untouched until the search writes them, so a large table costs no memory it does not
-// use. A refused hint changes nothing.
+// every probe also misses the address-translation cache. A refused hint changes nothing.
 void advise_large_pages(void* block, uint64_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + uintptr_t(LARGE_PAGE - 1)) & ~uintptr_t(LARGE_PAGE - 1);
@@ -66,6 +64,9 @@ void* allocate_slots(int megabytes, uint64_t slot_bytes, uint32_t& slot_count) {
   void* slots_start = reinterpret_cast<void*>(start);
   std::memcpy(static_cast<char*>(slots_start) - sizeof block, &block, sizeof block);
   advise_large_pages(slots_start, bytes);
+  // calloc's zero pages would otherwise be faulted in one by one during the first search,
+  // slowing it and the answer to a "stop" that arrives meanwhile.
+  std::memset(slots_start, 0, size_t(bytes));
   slot_count = uint32_t(slots);
   return slots_start;
 }

@@ -54,7 +54,7 @@ def test_table_sizes_are_clamped(path):
             e.send("setoption name Hash value %s isready" % value)
             assert e.read_line() == "readyok", value
         e.send("setoption name Pawn_Info_Cache_MB value 99999999999999999999999 isready")
-        line = e.read_line()
+        line = e.read_line(timeout=120)  # a table is written through when it is allocated
         # 8192 MB is either had or refused with a message; either way the engine goes on.
         assert line == "readyok" or line.startswith("info string "), line
         sync(e)
