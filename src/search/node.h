@@ -10,7 +10,7 @@ namespace vorn {
 
 // Stops the search when the node limit has been reached (the quiescence search counts
 // moves it skips, so the count may pass the limit without ever equalling it), and polls
-// every 65536 nodes.
+// every POLL_INTERVAL nodes.
 inline void check_limits(Engine& e, int ply) {
   uint64_t n = e.search.stats.node_count;
   if (e.nodes > 0 && n >= uint64_t(e.nodes)) {
@@ -18,7 +18,7 @@ inline void check_limits(Engine& e, int ply) {
     e.limit_reached = 1;
     stop_search(e, ply);
   }
-  if ((n & 0xffff) == 0) poll_search(e, ply);
+  if ((n & (POLL_INTERVAL - 1)) == 0) poll_search(e, ply);
 }
 
 // Whether the move just made may be reduced (and lets its child prune): not a checking

@@ -71,7 +71,7 @@ int quiescence(int alpha, int beta, int ply, Engine& e, int eval) {
     if (!in_check && move_promotion(move) == 0 && move_captured(move) < move_piece(move) &&
         static_exchange(move, pos) < 0) {
       // A skipped move enters no node, so the poll that this count would get is taken here.
-      if ((s.stats.node_count & 0xffff) == 0) poll_search(e, ply);
+      if ((s.stats.node_count & (POLL_INTERVAL - 1)) == 0) poll_search(e, ply);
       continue;
     }
     make_move(pos, move);

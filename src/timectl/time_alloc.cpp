@@ -12,7 +12,7 @@ constexpr int64_t NO_TIME_LIMIT = INT64_MAX / 4;
 }  // namespace
 
 int64_t clock_safety_margin(int64_t time_left) {
-  // A fixed part covers the poll granularity (65536 nodes) of the slower build and the
+  // A fixed part covers the poll granularity (POLL_INTERVAL nodes) of the slower build and the
   // reply's way to the interface: tools/time_overshoot.py finds searches ending at most
   // about 35 ms past their budget on vorn32. The proportional part covers a loaded machine.
   return CLOCK_MARGIN_MS + time_left / 32;

@@ -76,7 +76,6 @@ void clock_update_at(Engine& e, int colour, int64_t moment) {
 // nodes later; the interface's clock counts that wait as the engine's time. The wait is
 // estimated from the search's node rate, at its longest, so that the engine's own clock
 // never runs ahead of the interface's.
-constexpr int64_t POLL_INTERVAL = 65536;
 constexpr int64_t MAX_POLL_WAIT_MS = 500;
 
 int64_t poll_wait_estimate(const Engine& e, int64_t now) {
