@@ -1,0 +1,97 @@
+#include "session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "check.h"
+#include "search/tables.h"
+#include "timectl/input.h"
+
+namespace fuzzsession {
+
+using namespace vorn;
+
+namespace {
+
+constexpr int TABLE_MB = 1;
+
+[[noreturn]] void die(const char* what) {
+  std::perror(what);
+  std::abort();
+}
+
+// Tables a previous input resized go back to the harness's size, and all start empty, so
+// that an input behaves the same whatever ran before it.
+void restore_tables(Engine& e) {
+  if ((e.tt.size_mb != TABLE_MB || !e.tt.storage) && !allocate_transposition_table(e, TABLE_MB)) die("tt");
+  if ((e.eval_cache.size_mb != TABLE_MB || !e.eval_cache.storage) && !allocate_eval_cache(e, TABLE_MB)) die("eval cache");
+  if ((e.pawn_cache.size_mb != TABLE_MB || !e.pawn_cache.storage) && !allocate_pawn_cache(e, TABLE_MB)) die("pawn cache");
+  clear_transposition_table(e);
+  clear_eval_cache(e);
+  clear_pawn_cache(e);
+}
+
+}  // namespace
+
+std::vector<std::string> input_lines(const std::string& input) {
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < input.size();) {
+    const size_t nl = input.find('\n', i);
+    const size_t end = nl == std::string::npos ? input.size() : nl;
+    std::string line = input.substr(i, end - i);
+    while (!line.empty() && line.back() == '\r') line.pop_back();
+    for (char& ch : line)
+      if (ch == '\0') ch = ' ';
+    lines.push_back(line);
+    i = end + 1;
+  }
+  return lines;
+}
+
+Engine& start() {
+  static Engine* engine = [] {
+    fuzzcheck::init_engine_tables();
+    // VORN_FUZZ_OUTPUT=1 keeps the engine's answers, for looking at a reproducer.
+    const char* keep = std::getenv("VORN_FUZZ_OUTPUT");
+    if (!keep || *keep != '1') {
+      const int null_fd = open("/dev/null", O_WRONLY);
+      if (null_fd < 0 || dup2(null_fd, 1) < 0) die("stdout");
+      close(null_fd);
+    }
+    static Engine e;
+    init_context(e);
+    restore_tables(e);
+    return &e;
+  }();
+  return *engine;
+}
+
+int run(Engine& e, const std::string& text, int (*loop)(Engine&)) {
+  renew_context(e);
+  restore_tables(e);
+
+  // The whole input goes into the pipe before the session starts, so the writer never
+  // blocks; the session then reads it to its end.
+  int fds[2];
+  if (pipe(fds) != 0) die("pipe");
+  const int capacity = fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
+  const size_t room = capacity > 0 ? size_t(capacity) : 65536;
+  const size_t length = text.size() < room ? text.size() : room;
+  for (size_t done = 0; done < length;) {
+    const ssize_t n = write(fds[1], text.data() + done, length - done);
+    if (n <= 0) die("write");
+    done += size_t(n);
+  }
+  close(fds[1]);
+  if (dup2(fds[0], 0) < 0) die("stdin");
+  close(fds[0]);
+  input_reset();
+
+  const int status = loop(e);
+  std::fflush(stdout);
+  return status;
+}
+
+}  // namespace fuzzsession
