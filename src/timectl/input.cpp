@@ -48,13 +48,19 @@ bool fill_buffer() {
 }  // namespace
 
 bool input_waiting() {
-  if (input.tail > input.head) return true;
-  if (input.ended) return true;  // the next read reports the end at once
-  fd_set set;
-  FD_ZERO(&set);
-  FD_SET(0, &set);
-  timeval zero = {0, 0};
-  return select(1, &set, nullptr, nullptr, &zero) > 0;
+  for (;;) {
+    const size_t available = input.tail - input.head;
+    if (std::memchr(input.data + input.head, '\n', available)) return true;
+    // The end of input, and a line too long for the buffer, are read without waiting too.
+    if (input.ended || available == INPUT_BUFFER_SIZE) return true;
+    // A line still being written is not waiting: reading it would stall the search.
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(0, &set);
+    timeval zero = {0, 0};
+    if (select(1, &set, nullptr, nullptr, &zero) <= 0) return false;
+    fill_buffer();  // one read, which the readiness test says will not block
+  }
 }
 
 namespace {

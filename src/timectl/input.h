@@ -7,6 +7,7 @@ namespace vorn {
 
 enum class InputStatus { LINE, TOO_LONG, END };
 
+// Whether a whole line (or the end of input) can be read without waiting.
 bool input_waiting();
 // Reads one whole line of at most size - 1 characters into buffer, without its end-of-line
 // character and any carriage returns before it. A longer line is skipped up to its end and

@@ -191,6 +191,21 @@ def test_refused_tables_under_a_memory_limit(path):
         assert xsync(e) == []
 
 
+def test_unfinished_line_does_not_stall_a_search(path):
+    # A GUI may write a command in several pieces; until its end arrives the search goes on.
+    with start_uci(path) as e:
+        e.send("position startpos", "go movetime 300")
+        e.send_raw(b"isrea")
+        assert e.read_until("bestmove ", timeout=5)[-1].startswith("bestmove ")
+        e.send_raw(b"dy\n")
+        e.expect("readyok")
+    with start_xboard(path) as e:
+        e.send("new", "st 1", "go")
+        e.send_raw(b"pi")
+        assert e.read_until("move ", timeout=5)[-1].startswith("move ")
+        e.send_raw(b"ng 7\n")
+        e.expect("pong 7")
+
 if __name__ == "__main__":
     main([test_closed_output, test_end_of_input_in_every_state, test_quit_while_searching,
-          test_refused_tables_under_a_memory_limit])
+          test_refused_tables_under_a_memory_limit, test_unfinished_line_does_not_stall_a_search])
