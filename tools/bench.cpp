@@ -7,10 +7,10 @@
 
 #include "board/fen.h"
 #include "core/engine.h"
-#include "core/startup.h"
+#include "search/startup.h"
 #include "search/search.h"
 #include "search/tables.h"
-#include "timectl/clock.h"
+#include "core/clock.h"
 
 namespace {
 

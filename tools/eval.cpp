@@ -12,7 +12,7 @@
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "core/engine.h"
-#include "core/startup.h"
+#include "search/startup.h"
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "search/tables.h"

@@ -11,7 +11,7 @@
 #include "board/makemove.h"
 #include "board/movetext.h"
 #include "board/position.h"
-#include "core/startup.h"
+#include "search/startup.h"
 #include "movegen/movegen.h"
 
 using namespace vorn;

@@ -1,7 +1,7 @@
 // Draw rules of the game record.
 #include "board/draw.h"
 
-#include "movegen/bitops.h"
+#include "bitboard/bitops.h"
 
 namespace vorn {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "board/zobrist.h"
-#include "movegen/attacks.h"
-#include "movegen/bitops.h"
-#include "movegen/checks.h"
+#include "bitboard/attacks.h"
+#include "bitboard/bitops.h"
+#include "board/checks.h"
 
 namespace vorn {
 

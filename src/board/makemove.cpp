@@ -3,7 +3,7 @@
 #include "board/makemove.h"
 
 #include "board/zobrist.h"
-#include "movegen/attacks.h"
+#include "bitboard/attacks.h"
 
 namespace vorn {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "board/fen.h"
-#include "movegen/checks.h"
+#include "board/checks.h"
 
 namespace vorn {
 

@@ -2,7 +2,7 @@
 #include "board/position.h"
 
 #include "board/zobrist.h"
-#include "movegen/bitops.h"
+#include "bitboard/bitops.h"
 
 namespace vorn {
 

@@ -4,7 +4,7 @@
 #include <sys/time.h>
 
 #include "board/position.h"
-#include "movegen/bitops.h"
+#include "bitboard/bitops.h"
 
 namespace vorn {
 

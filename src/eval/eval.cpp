@@ -4,8 +4,8 @@
 
 #include "core/engine.h"
 #include "eval/pawns.h"
-#include "movegen/attacks.h"
-#include "movegen/bitops.h"
+#include "bitboard/attacks.h"
+#include "bitboard/bitops.h"
 
 namespace vorn {
 

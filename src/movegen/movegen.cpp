@@ -4,9 +4,9 @@
 // its ordering rely on that order.
 #include "movegen/movegen.h"
 
-#include "movegen/attacks.h"
-#include "movegen/bitops.h"
-#include "movegen/checks.h"
+#include "bitboard/attacks.h"
+#include "bitboard/bitops.h"
+#include "board/checks.h"
 
 namespace vorn {
 

@@ -1,8 +1,8 @@
 // Static exchange evaluation: the material outcome of the capture sequence on one square.
 #include "movegen/see.h"
 
-#include "movegen/attacks.h"
-#include "movegen/bitops.h"
+#include "bitboard/attacks.h"
+#include "bitboard/bitops.h"
 
 namespace vorn {
 

@@ -4,7 +4,7 @@
 #include "board/makemove.h"
 #include "eval/pawns.h"
 #include "search/search.h"
-#include "timectl/timectl.h"
+#include "search/timectl.h"
 
 namespace vorn {
 

@@ -5,8 +5,8 @@
 #include "board/makemove.h"
 #include "movegen/movegen.h"
 #include "search/tt.h"
-#include "timectl/clock.h"
-#include "timectl/timectl.h"
+#include "core/clock.h"
+#include "search/timectl.h"
 #include "uci/report.h"
 
 namespace vorn {

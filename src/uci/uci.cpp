@@ -13,8 +13,8 @@
 #include "movegen/movegen.h"
 #include "search/search.h"
 #include "search/tables.h"
-#include "timectl/input.h"
-#include "timectl/timectl.h"
+#include "core/input.h"
+#include "search/timectl.h"
 
 namespace vorn {
 

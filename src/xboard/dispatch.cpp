@@ -8,7 +8,7 @@
 #include "board/makemove.h"
 #include "diag/debug.h"
 #include "search/tables.h"
-#include "timectl/clock.h"
+#include "core/clock.h"
 #include "xboard/handlers.h"
 
 namespace vorn {

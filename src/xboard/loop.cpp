@@ -6,12 +6,11 @@
 #include <cstdlib>
 
 #include "board/makemove.h"
-#include "core/startup.h"
 #include "search/search.h"
 #include "search/tables.h"
-#include "timectl/clock.h"
-#include "timectl/input.h"
-#include "timectl/timectl.h"
+#include "core/clock.h"
+#include "core/input.h"
+#include "search/timectl.h"
 #include "xboard/handlers.h"
 
 namespace vorn {
@@ -121,7 +120,8 @@ int run_session(Engine& e, XboardState& xs) {
 
 }  // namespace
 
-int xboard_loop(Engine& e) {
+int xboard_loop(Engine& e, bool ignore_interrupt) {
+  // Interfaces that send SIGINT to stop a search would otherwise kill the engine.
   if (ignore_interrupt) std::signal(SIGINT, SIG_IGN);
 
   static_assert(sizeof(XboardState) < 512 * 1024, "the loop frame holds the game record");

@@ -7,8 +7,8 @@
 #include "board/makemove.h"
 #include "board/movetext.h"
 #include "movegen/movegen.h"
-#include "timectl/clock.h"
-#include "timectl/timectl.h"
+#include "core/clock.h"
+#include "search/timectl.h"
 #include "xboard/handlers.h"
 
 namespace vorn {

@@ -40,7 +40,8 @@ struct XboardState {
 };
 
 // Runs an xboard session on standard input until "quit" or its end; returns the exit status.
-int xboard_loop(Engine& e);
+// With ignore_interrupt, SIGINT is ignored (an interface may send it on every move).
+int xboard_loop(Engine& e, bool ignore_interrupt);
 void xboard_dispatch(Engine& e);
 void thinking_line(Engine& e);
 void xboard_move_output(Engine& e, Move best, Move ponder);

@@ -1,7 +1,7 @@
 // Builds the start-up tables once, with a fixed seed, before any unit test runs.
 #include <gtest/gtest.h>
 
-#include "core/startup.h"
+#include "search/startup.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // fixed constants, the leaper tables and the bit scans.
 #include <gtest/gtest.h>
 
-#include "movegen/attacks.h"
-#include "movegen/bitops.h"
+#include "bitboard/attacks.h"
+#include "bitboard/bitops.h"
 
 using namespace vorn;
 

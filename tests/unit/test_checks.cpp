@@ -3,8 +3,8 @@
 
 #include "board/fen.h"
 #include "board/position.h"
-#include "movegen/attacks.h"
-#include "movegen/checks.h"
+#include "bitboard/attacks.h"
+#include "board/checks.h"
 
 using namespace vorn;
 

@@ -13,8 +13,8 @@
 #include "board/makemove.h"
 #include "board/movetext.h"
 #include "board/position.h"
-#include "movegen/attacks.h"
-#include "movegen/checks.h"
+#include "bitboard/attacks.h"
+#include "board/checks.h"
 #include "movegen/movegen.h"
 
 using namespace vorn;

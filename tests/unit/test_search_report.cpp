@@ -12,7 +12,7 @@
 #include "core/engine.h"
 #include "search/stats.h"
 #include "search/tables.h"
-#include "timectl/timectl.h"
+#include "search/timectl.h"
 #include "uci/report.h"
 
 using namespace vorn;

@@ -21,8 +21,8 @@
 #include "core/engine.h"
 #include "eval/eval.h"
 #include "eval/pawns.h"
-#include "movegen/attacks.h"
-#include "movegen/bitops.h"
+#include "bitboard/attacks.h"
+#include "bitboard/bitops.h"
 #include "movegen/movegen.h"
 
 using namespace vorn;

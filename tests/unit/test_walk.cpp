@@ -13,7 +13,7 @@
 #include "board/movetext.h"
 #include "board/position.h"
 #include "board/zobrist.h"
-#include "movegen/checks.h"
+#include "board/checks.h"
 #include "movegen/movegen.h"
 
 using namespace vorn;

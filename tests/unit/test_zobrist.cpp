@@ -6,7 +6,7 @@
 #include "board/fen.h"
 #include "board/position.h"
 #include "board/zobrist.h"
-#include "core/startup.h"
+#include "search/startup.h"
 
 using namespace vorn;
 

@@ -1,9 +1,9 @@
 // Attack tables: line masks and multipliers (constants), the lowest-bit scan table, and
 // the tables built once at start-up (line types, sliding attacks per line, leapers,
 // squares between).
-#include "movegen/attacks.h"
+#include "bitboard/attacks.h"
 
-#include "movegen/bitops.h"
+#include "bitboard/bitops.h"
 
 namespace vorn {
 

@@ -1,7 +1,7 @@
 // Line input over read(2) with the process's own buffer. A stdio reader would pull several
 // lines into its hidden buffer at once, and a readiness test of the descriptor alone would
 // then miss a "stop" that is already inside the process.
-#include "timectl/input.h"
+#include "core/input.h"
 
 #include <cerrno>
 #include <cstring>

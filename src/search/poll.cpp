@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "timectl/timectl.h"
-#include "timectl/clock.h"
-#include "timectl/input.h"
+#include "search/timectl.h"
+#include "core/clock.h"
+#include "core/input.h"
 #include "board/makemove.h"
 #include "uci/report.h"
 #include "uci/uci.h"

@@ -1,9 +1,7 @@
-// Process start-up: the one-time tables, then the protocol chosen by the first line.
+// The one-time tables of every layer, built before any position exists.
 #pragma once
 
 namespace vorn {
-
-extern int ignore_interrupt;
 
 // Builds every start-up table in order (random seed from the clock).
 void init_tables();

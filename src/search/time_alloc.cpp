@@ -1,8 +1,8 @@
 // How long a search may run.
 #include <cstdio>
 
-#include "timectl/timectl.h"
-#include "timectl/clock.h"
+#include "search/timectl.h"
+#include "core/clock.h"
 
 namespace vorn {
 

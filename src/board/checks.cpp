@@ -1,9 +1,9 @@
 // Which pieces attack a square, whether a piece shields its king, and whether an
 // en-passant capture is legal.
-#include "movegen/checks.h"
+#include "board/checks.h"
 
-#include "movegen/attacks.h"
-#include "movegen/bitops.h"
+#include "bitboard/attacks.h"
+#include "bitboard/bitops.h"
 
 namespace vorn {
 

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/startup.h"
+#include "search/startup.h"
 #include "search/tables.h"
-#include "timectl/input.h"
+#include "core/input.h"
 #include "uci/uci.h"
 #include "xboard/xboard.h"
 
@@ -21,19 +21,14 @@ int main() {
   static vorn::Engine e;
   vorn::init_context(e);
   int status = 0;
-  if (std::strncmp(first, "uci", 3) == 0) {
-    vorn::ignore_interrupt = 1;
+  // "cuci" and "cxboard" are the same protocols with the interrupt signal left to end
+  // the process (a person at a terminal pressing ^C).
+  if (std::strncmp(first, "uci", 3) == 0 || std::strncmp(first, "cuci", 4) == 0)
     status = vorn::uci_loop(e);
-  } else if (std::strncmp(first, "xboard", 6) == 0) {
-    vorn::ignore_interrupt = 1;
-    status = vorn::xboard_loop(e);
-  } else if (std::strncmp(first, "cuci", 4) == 0) {
-    vorn::ignore_interrupt = 0;
-    status = vorn::uci_loop(e);
-  } else if (std::strncmp(first, "cxboard", 7) == 0) {
-    vorn::ignore_interrupt = 0;
-    status = vorn::xboard_loop(e);
-  }
+  else if (std::strncmp(first, "xboard", 6) == 0)
+    status = vorn::xboard_loop(e, true);
+  else if (std::strncmp(first, "cxboard", 7) == 0)
+    status = vorn::xboard_loop(e, false);
   vorn::free_all_tables(e);
   return status;
 }

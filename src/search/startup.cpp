@@ -1,12 +1,10 @@
-#include "core/startup.h"
+#include "search/startup.h"
 
 #include "board/zobrist.h"
-#include "movegen/attacks.h"
+#include "bitboard/attacks.h"
 #include "search/search.h"
 
 namespace vorn {
-
-int ignore_interrupt = 0;
 
 void init_tables() {
   rng_seed();

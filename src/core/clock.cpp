@@ -1,5 +1,5 @@
 // The millisecond clock: monotonic, so that clock adjustments never shorten or stretch a search.
-#include "timectl/clock.h"
+#include "core/clock.h"
 
 #include <ctime>
 
