@@ -8,9 +8,9 @@
 #include "board/fen.h"
 #include "board/movetext.h"
 #include "board/zobrist.h"
-#include "core/startup.h"
-#include "movegen/bitops.h"
-#include "movegen/checks.h"
+#include "search/startup.h"
+#include "bitboard/bitops.h"
+#include "board/checks.h"
 #include "movegen/movegen.h"
 
 namespace fuzzcheck {

@@ -1,7 +1,9 @@
 // Move text: a position from the input (a built-in FEN or one given, then a playout the
-// input steers), then the rest of the input as words for text_to_move. Every legal move
-// must read back from its own text in every dialect (checked where the playout ends and
-// after each word played); a word that names a legal move is played, and the whole line unmade at the end must restore the position exactly.
+// input steers), then the rest of the input as words for text_to_move. Where the playout
+// ends, the legal moves must match the reference generator; there and after each word
+// played, every legal move must read back from its own text in every dialect. A word that
+// names a legal move is played, and unmaking everything at the end must restore the
+// position exactly.
 //
 // Input: byte 0 picks a built-in FEN, or with its high bit set the text up to the first
 // newline is the FEN; byte 1 is the playout length, one byte per ply picking a move; the
@@ -99,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_position(pos, "playout");
     moves = engine_moves(pos);
   }
+  check_move_lists(pos, moves);
   check_round_trips(pos, moves);
   const Snapshot played(pos);
 

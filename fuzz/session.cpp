@@ -7,7 +7,7 @@
 
 #include "check.h"
 #include "search/tables.h"
-#include "timectl/input.h"
+#include "core/input.h"
 
 namespace fuzzsession {
 
@@ -91,6 +91,8 @@ int run(Engine& e, const std::string& text, int (*loop)(Engine&)) {
 
   const int status = loop(e);
   std::fflush(stdout);
+  // Whatever the commands did, and however the searches ended, the position is whole.
+  fuzzcheck::check_position(e.pos, "after the session");
   return status;
 }
 

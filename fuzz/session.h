@@ -25,7 +25,7 @@ std::vector<std::string> input_lines(const std::string& input);
 vorn::Engine& start();
 
 // A fresh context (the tables kept, emptied and at 1 MB again), then `loop` run with
-// `text` as its standard input, to its end.
+// `text` as its standard input, to its end; then the context's position is checked.
 int run(vorn::Engine& e, const std::string& text, int (*loop)(vorn::Engine&));
 
 }  // namespace fuzzsession
