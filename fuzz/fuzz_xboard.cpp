@@ -39,7 +39,7 @@ std::string pad_searches(const std::string& input) {
 
 int bounded_xboard_loop(vorn::Engine& e) {
   e.nodes = NODE_LIMIT;
-  return vorn::xboard_loop(e, true);
+  return vorn::xboard_loop(e, false);  // libFuzzer keeps its own SIGINT handler
 }
 
 }  // namespace

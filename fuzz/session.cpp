@@ -50,6 +50,21 @@ std::vector<std::string> input_lines(const std::string& input) {
   return lines;
 }
 
+}  // namespace fuzzsession
+
+// Every search the front ends start goes through here (the fuzz targets link with
+// --wrap for it): a search must leave the position exactly as it found it, however it ended.
+extern "C" int __real__ZN4vorn11search_rootERNS_6EngineE(vorn::Engine& e);
+extern "C" int __wrap__ZN4vorn11search_rootERNS_6EngineE(vorn::Engine& e) {
+  const fuzzcheck::Snapshot before(e.pos);
+  const int found = __real__ZN4vorn11search_rootERNS_6EngineE(e);
+  const std::string d = fuzzcheck::Snapshot(e.pos).differs(before);
+  if (!d.empty()) fuzzcheck::fail(e.pos, "the search left the position with a different " + d);
+  return found;
+}
+
+namespace fuzzsession {
+
 Engine& start() {
   static Engine* engine = [] {
     fuzzcheck::init_engine_tables();
