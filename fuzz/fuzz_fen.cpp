@@ -9,7 +9,7 @@
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "check.h"
-#include "core/engine.h"
+#include "frontend/engine.h"
 #include "eval/eval.h"
 #include "movegen/see.h"
 #include "search/tables.h"
@@ -74,7 +74,7 @@ Engine& eval_engine() {
   static Engine* e = [] {
     static Engine engine;
     init_context(engine);
-    allocate_pawn_cache(engine, 1);
+    allocate_pawn_cache(engine.search.tables.caches.pawn, 1);
     return &engine;
   }();
   return *e;
@@ -82,8 +82,8 @@ Engine& eval_engine() {
 
 void exercise_eval(const Position& pos, const std::vector<Move>& moves) {
   Engine& e = eval_engine();
-  e.pos = pos;
-  const int v = evaluate(e, -MATE, MATE);
+  e.worker.pos = pos;
+  const int v = evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, -MATE, MATE);
   if (v <= -MATE_BOUND || v >= MATE_BOUND) fail(pos, "evaluation in the mate range");
   for (Move m : moves)
     if (!is_special(m) && move_captured(m)) (void)static_exchange(m, pos);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "frontend/engine.h"
 #include "session.h"
 #include "xboard/xboard.h"
 
@@ -38,7 +39,7 @@ std::string pad_searches(const std::string& input) {
 }
 
 int bounded_xboard_loop(vorn::Engine& e) {
-  e.nodes = NODE_LIMIT;
+  e.search.limits.nodes = NODE_LIMIT;
   return vorn::xboard_loop(e, false);  // libFuzzer keeps its own SIGINT handler
 }
 

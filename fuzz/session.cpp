@@ -25,12 +25,13 @@ constexpr int TABLE_MB = 1;
 // Tables a previous input resized go back to the harness's size, and all start empty, so
 // that an input behaves the same whatever ran before it.
 void restore_tables(Engine& e) {
-  if ((e.tt.size_mb != TABLE_MB || !e.tt.storage) && !allocate_transposition_table(e, TABLE_MB)) die("tt");
-  if ((e.eval_cache.size_mb != TABLE_MB || !e.eval_cache.storage) && !allocate_eval_cache(e, TABLE_MB)) die("eval cache");
-  if ((e.pawn_cache.size_mb != TABLE_MB || !e.pawn_cache.storage) && !allocate_pawn_cache(e, TABLE_MB)) die("pawn cache");
-  clear_transposition_table(e);
-  clear_eval_cache(e);
-  clear_pawn_cache(e);
+  Tables& t = e.search.tables;
+  if ((t.tt.size_mb != TABLE_MB || !t.tt.storage) && !allocate_transposition_table(t.tt, TABLE_MB)) die("tt");
+  if ((t.caches.eval.size_mb != TABLE_MB || !t.caches.eval.storage) && !allocate_eval_cache(t.caches.eval, TABLE_MB))
+    die("eval cache");
+  if ((t.caches.pawn.size_mb != TABLE_MB || !t.caches.pawn.storage) && !allocate_pawn_cache(t.caches.pawn, TABLE_MB))
+    die("pawn cache");
+  clear_all_tables(t);
 }
 
 }  // namespace
@@ -54,12 +55,12 @@ std::vector<std::string> input_lines(const std::string& input) {
 
 // Every search the front ends start goes through here (the fuzz targets link with
 // --wrap for it): a search must leave the position exactly as it found it, however it ended.
-extern "C" int __real__ZN4vorn11search_rootERNS_6EngineE(vorn::Engine& e);
-extern "C" int __wrap__ZN4vorn11search_rootERNS_6EngineE(vorn::Engine& e) {
-  const fuzzcheck::Snapshot before(e.pos);
-  const int found = __real__ZN4vorn11search_rootERNS_6EngineE(e);
-  const std::string d = fuzzcheck::Snapshot(e.pos).differs(before);
-  if (!d.empty()) fuzzcheck::fail(e.pos, "the search left the position with a different " + d);
+extern "C" int __real__ZN4vorn11search_rootERNS_6WorkerE(vorn::Worker& w);
+extern "C" int __wrap__ZN4vorn11search_rootERNS_6WorkerE(vorn::Worker& w) {
+  const fuzzcheck::Snapshot before(w.pos);
+  const int found = __real__ZN4vorn11search_rootERNS_6WorkerE(w);
+  const std::string d = fuzzcheck::Snapshot(w.pos).differs(before);
+  if (!d.empty()) fuzzcheck::fail(w.pos, "the search left the position with a different " + d);
   return found;
 }
 
@@ -107,7 +108,7 @@ int run(Engine& e, const std::string& text, int (*loop)(Engine&)) {
   const int status = loop(e);
   std::fflush(stdout);
   // Whatever the commands did, and however the searches ended, the position is whole.
-  fuzzcheck::check_position(e.pos, "after the session");
+  fuzzcheck::check_position(e.worker.pos, "after the session");
   return status;
 }
 

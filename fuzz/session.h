@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
+#include "frontend/engine.h"
 
 namespace fuzzsession {
 

@@ -29,6 +29,6 @@ int main() {
     status = vorn::xboard_loop(e, true);
   else if (std::strncmp(first, "cxboard", 7) == 0)
     status = vorn::xboard_loop(e, false);
-  vorn::free_all_tables(e);
+  vorn::free_all_tables(e.search.tables);
   return status;
 }

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "board/fen.h"
-#include "core/engine.h"
+#include "frontend/engine.h"
 #include "search/startup.h"
 #include "search/search.h"
 #include "search/tables.h"
@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
   init_tables_seeded(12345, 67890);
   static Engine e;
   init_context(e);
-  if (!allocate_transposition_table(e, e.tt.size_mb) || !allocate_eval_cache(e, e.eval_cache.size_mb) ||
-      !allocate_pawn_cache(e, e.pawn_cache.size_mb)) {
+  if (!allocate_transposition_table(e.search.tables.tt, e.search.tables.tt.size_mb) || !allocate_eval_cache(e.search.tables.caches.eval, e.search.tables.caches.eval.size_mb) ||
+      !allocate_pawn_cache(e.search.tables.caches.pawn, e.search.tables.caches.pawn.size_mb)) {
     std::fprintf(stderr, "bench: cannot allocate the tables\n");
     return 1;
   }
@@ -79,18 +79,18 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench: bad position %d: %s\n", number, fen);
       return 1;
     }
-    clear_transposition_table(e);
-    clear_eval_cache(e);
-    clear_pawn_cache(e);
+    clear_transposition_table(e.search.tables.tt);
+    clear_eval_cache(e.search.tables.caches.eval);
+    clear_pawn_cache(e.search.tables.caches.pawn);
     reset_search(e);
-    std::memcpy(&e.pos, &parsed, sizeof parsed);
-    e.depth = depth;
-    e.stop = 0;
+    std::memcpy(&e.worker.pos, &parsed, sizeof parsed);
+    e.search.limits.depth = depth;
+    e.search.stop = 0;
     int64_t start = now_ms();
-    search_root(e);
+    search_root(e.worker);
     int64_t took = now_ms() - start;
     spent += took;
-    uint64_t nodes = e.search.stats.node_count;
+    uint64_t nodes = e.worker.stats.node_count;
     total += nodes;
     std::printf("position %2d  nodes %12llu  time %7lld ms\n", number, (unsigned long long)nodes, (long long)took);
   }
@@ -98,6 +98,6 @@ int main(int argc, char** argv) {
   std::printf("bench signature: %llu\n", (unsigned long long)total);
   std::printf("time: %lld ms\n", (long long)spent);
   std::printf("nps: %.0f\n", spent > 0 ? double(total) * 1000.0 / double(spent) : 0.0);
-  free_all_tables(e);
+  free_all_tables(e.search.tables);
   return 0;
 }

@@ -11,11 +11,9 @@
 
 #include "board/fen.h"
 #include "board/makemove.h"
-#include "core/engine.h"
 #include "search/startup.h"
 #include "eval/eval.h"
 #include "movegen/movegen.h"
-#include "search/tables.h"
 
 using namespace vorn;
 
@@ -56,21 +54,28 @@ void collect(Position& pos, int depth, ScoredMove* storage, std::vector<unsigned
   }
 }
 
+// What the evaluation needs: the position and its caches.
+struct Evaluator {
+  Position pos;
+  EvalCaches caches;
+  EvalCounters counts;
+};
+
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // One pass over the snapshots; returns the elapsed seconds.
-double pass(Engine& engine, const std::vector<unsigned char>& snapshots, size_t count, bool evaluating, long long& checksum) {
+double pass(Evaluator& engine, const std::vector<unsigned char>& snapshots, size_t count, bool evaluating, long long& checksum) {
   auto start = std::chrono::steady_clock::now();
   for (size_t i = 0; i < count; ++i) {
     std::memcpy(static_cast<void*>(&engine.pos), &snapshots[i * SNAPSHOT_BYTES], SNAPSHOT_BYTES);
-    checksum += evaluating ? evaluate(engine, -MATE_BOUND, MATE_BOUND) : engine.pos.material[WHITE];
+    checksum += evaluating ? evaluate(engine.pos, engine.caches, engine.counts, -MATE_BOUND, MATE_BOUND) : engine.pos.material[WHITE];
   }
   return seconds_since(start);
 }
 
-int benchmark(Engine& engine) {
+int benchmark(Evaluator& engine) {
   std::vector<unsigned char> snapshots;
   for (const char* fen : BENCH_POSITIONS) {
     int file_castling = 0;
@@ -86,22 +91,22 @@ int benchmark(Engine& engine) {
   long long checksum = 0;
   uint64_t cold_calls = 0, cold_eval_hits = 0, cold_pawn_calls = 0, cold_pawn_hits = 0;
   for (int r = 0; r < rounds; ++r) {
-    clear_eval_cache(engine);
-    clear_pawn_cache(engine);
-    std::memset(&engine.search.stats, 0, sizeof engine.search.stats);
+    clear_eval_cache(engine.caches.eval);
+    clear_pawn_cache(engine.caches.pawn);
+    engine.counts = EvalCounters{};
     cold += pass(engine, snapshots, count, true, checksum);
-    cold_calls += engine.search.stats.eval_calls;
-    cold_eval_hits += engine.search.stats.eval_hits;
-    cold_pawn_calls += engine.search.stats.pawn_calls;
-    cold_pawn_hits += engine.search.stats.pawn_hits;
+    cold_calls += engine.counts.eval_calls;
+    cold_eval_hits += engine.counts.eval_hits;
+    cold_pawn_calls += engine.counts.pawn_calls;
+    cold_pawn_hits += engine.counts.pawn_hits;
     warm += pass(engine, snapshots, count, true, checksum);
     copy += pass(engine, snapshots, count, false, checksum);
   }
   const double evaluations = double(count) * rounds;
   std::printf("positions:            %zu (two plies from %zu positions), %d rounds\n", count,
               sizeof BENCH_POSITIONS / sizeof BENCH_POSITIONS[0], rounds);
-  std::printf("eval cache:           %u entries; pawn cache: %u entries\n", engine.eval_cache.slot_count,
-              engine.pawn_cache.slot_count);
+  std::printf("eval cache:           %u entries; pawn cache: %u entries\n", engine.caches.eval.slot_count,
+              engine.caches.pawn.slot_count);
   std::printf("cold caches:          %.0f evaluations/s (eval cache hits %.1f%%, pawn cache hits %.1f%%)\n",
               evaluations / cold, cold_calls ? 100.0 * cold_eval_hits / cold_calls : 0.0,
               cold_pawn_calls ? 100.0 * cold_pawn_hits / cold_pawn_calls : 0.0);
@@ -111,7 +116,7 @@ int benchmark(Engine& engine) {
   return 0;
 }
 
-int evaluate_fen(Engine& engine, int argc, char** argv) {
+int evaluate_fen(Evaluator& engine, int argc, char** argv) {
   std::string fen;
   int words = 0;
   for (int i = 1; i < argc; ++i) {
@@ -128,11 +133,11 @@ int evaluate_fen(Engine& engine, int argc, char** argv) {
   if (words == 4) fen += " 0 1";
   if (words == 5) fen += " 1";
   int file_castling = 0;
-  if (words < 4 || words > 6 || fen.size() + 1 > LINE_SIZE || !parse_fen(engine.pos, fen.c_str(), &file_castling)) {
+  if (words < 4 || words > 6 || fen.size() + 1 > 4096 || !parse_fen(engine.pos, fen.c_str(), &file_castling)) {
     std::fprintf(stderr, "not a FEN position: %s\n", fen.c_str());
     return 1;
   }
-  int value = evaluate(engine, -MATE_BOUND, MATE_BOUND);
+  int value = evaluate(engine.pos, engine.caches, engine.counts, -MATE_BOUND, MATE_BOUND);
   std::printf("%s\n", fen.c_str());
   std::printf("side to move: %s\n", engine.pos.side == WHITE ? "white" : "black");
   std::printf("evaluation: %d\n", value);
@@ -142,14 +147,15 @@ int evaluate_fen(Engine& engine, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  static Engine engine;  // large: kept off the stack
+  static Evaluator engine;  // large: kept off the stack
   init_tables_seeded(12345, 67890);
-  init_context(engine);
-  if (!allocate_eval_cache(engine, engine.eval_cache.size_mb) || !allocate_pawn_cache(engine, engine.pawn_cache.size_mb)) {
+  // The engine's default cache sizes.
+  if (!allocate_eval_cache(engine.caches.eval, 3) || !allocate_pawn_cache(engine.caches.pawn, 1)) {
     std::fprintf(stderr, "cannot allocate the caches\n");
     return 1;
   }
   int status = argc > 1 ? evaluate_fen(engine, argc, argv) : benchmark(engine);
-  free_all_tables(engine);
+  free_eval_cache(engine.caches.eval);
+  free_pawn_cache(engine.caches.pawn);
   return status;
 }

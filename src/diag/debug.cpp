@@ -7,23 +7,23 @@
 #include "board/display.h"
 #include "board/fen.h"
 #include "board/movetext.h"
+#include "movegen/legal.h"
 #include "movegen/movegen.h"
 #include "search/tt.h"
-#include "xboard/xboard.h"
 
 namespace vorn {
 
 namespace {
 
 void print_legal_moves(Engine& e) {
-  ScoredMove storage[256];
+  ScoredMove storage[MAX_LEGAL_MOVES];
   MoveList list;
-  movelist_init(list, storage, e.pos);
+  movelist_init(list, storage, e.worker.pos);
   generate_moves(list);
   std::printf("# ------------\n# ");
   char text[16];
   for (const ScoredMove* s = list.begin; s != list.end; ++s) {
-    move_to_text(text, s->move, e.pos, FEN_STANDARD);
+    move_to_text(text, s->move, e.worker.pos, FEN_STANDARD);
     std::printf("%s\n# ", text);
   }
   std::printf("------------\n");
@@ -31,13 +31,15 @@ void print_legal_moves(Engine& e) {
 
 void print_hash_entries(const Engine& e) {
   std::printf("# Transposition table:\n");
-  if (!e.tt.storage) return;
-  const TTBucket& bucket = e.tt.storage[e.pos.key & e.tt.index_mask];
+  const TranspositionTable& tt = e.search.tables.tt;
+  const Position& pos = e.worker.pos;
+  if (!tt.storage) return;
+  const TTBucket& bucket = *tt_bucket(tt, pos.key);
   char text[16];
   for (const TTEntry& entry : bucket.entries) {
-    if (entry.key != e.pos.key) continue;
+    if (entry.key != pos.key) continue;
     uint64_t d = entry.data;
-    move_to_text(text, tt_move(d), e.pos, move_dialect(e));
+    move_to_text(text, tt_move(d), pos, move_dialect(e));
     std::printf("# Flag = %d Depth = %d Seq. = %d Value = %d Move = %s\n", tt_flag(d), tt_depth(d),
                 tt_sequence(d), tt_raw_value(d), text);
   }
@@ -46,8 +48,8 @@ void print_hash_entries(const Engine& e) {
 }  // namespace
 
 bool debug_command(Engine& e, const char* word) {
-  if (!e.stop || e.searching) return false;
-  const Position& shown = e.xboard_state ? e.xboard_state->game : e.pos;
+  if (!e.search.stop || e.search.searching) return false;
+  const Position& shown = e.game ? *e.game : e.worker.pos;
   if (std::strncmp(word, "printposition", 13) == 0) {
     print_position(stdout, shown);
     return true;

@@ -1,6 +1,6 @@
 // Debug commands: printposition, legalmoves, printhash.
 #pragma once
-#include "core/engine.h"
+#include "frontend/engine.h"
 
 namespace vorn {
 

@@ -2,7 +2,6 @@
 // view internally, turned for the side to move at the end.
 #include "eval/eval.h"
 
-#include "core/engine.h"
 #include "eval/pawns.h"
 #include "bitboard/attacks.h"
 #include "bitboard/bitops.h"
@@ -92,13 +91,6 @@ inline int for_side(const Position& pos, int white_view) { return pos.side == WH
 
 }  // namespace
 
-void eval_cache_store(Engine& e, int value) {
-  if (!e.eval_cache.storage) return;
-  EvalCacheEntry& slot = e.eval_cache.storage[e.pos.key & Key(e.eval_cache.index_mask)];
-  slot.key = e.pos.key;
-  slot.value = value;
-}
-
 // Most of the work below is population counts. A second copy of the function is built for
 // processors with the count instruction and chosen when the program is loaded; the
 // counts are the same either way, only their cost differs.
@@ -108,9 +100,8 @@ void eval_cache_store(Engine& e, int value) {
 #define VORN_COUNT_CLONES
 #endif
 
-VORN_COUNT_CLONES int evaluate(Engine& e, int alpha, int beta) {
-  const Position& pos = e.pos;
-  e.search.stats.eval_calls += 1;
+VORN_COUNT_CLONES int evaluate(const Position& pos, EvalCaches& caches, EvalCounters& counts, int alpha, int beta) {
+  counts.eval_calls += 1;
 
   // Lazy exit: material alone settles the window, unless the window reaches into the
   // mate scores at both ends.
@@ -119,10 +110,10 @@ VORN_COUNT_CLONES int evaluate(Engine& e, int alpha, int beta) {
     if (m + LAZY_MARGIN < alpha || beta < m - LAZY_MARGIN) return m;
   }
 
-  if (e.eval_cache.storage) {
-    const EvalCacheEntry& slot = e.eval_cache.storage[pos.key & Key(e.eval_cache.index_mask)];
+  if (caches.eval.storage) {
+    const EvalCacheEntry& slot = eval_cache_slot(caches.eval, pos.key);
     if (slot.key == pos.key) {
-      e.search.stats.eval_hits += 1;
+      counts.eval_hits += 1;
       return for_side(pos, slot.value);
     }
   }
@@ -132,12 +123,12 @@ VORN_COUNT_CLONES int evaluate(Engine& e, int alpha, int beta) {
   // Bare king against pieces: drive the king to the edge or the right corner, or a draw.
   if (pos.material[WHITE] == 0 && !pos.pieces[BLACK][PAWN]) {
     s = bare_king_score(pos, BLACK, s);
-    eval_cache_store(e, s);
+    eval_cache_store(caches.eval, pos.key, s);
     return for_side(pos, s);
   }
   if (pos.material[BLACK] == 0 && !pos.pieces[WHITE][PAWN]) {
     s = bare_king_score(pos, WHITE, s);
-    eval_cache_store(e, s);
+    eval_cache_store(caches.eval, pos.key, s);
     return for_side(pos, s);
   }
 
@@ -154,8 +145,8 @@ VORN_COUNT_CLONES int evaluate(Engine& e, int alpha, int beta) {
 
   PawnInfo scratch;
   const PawnInfo* p;
-  if (e.pawn_cache.storage) {
-    p = &pawn_info(e);
+  if (caches.pawn.storage) {
+    p = &pawn_info(pos, caches.pawn, counts);
   } else {
     compute_pawn_info(scratch, pos.pieces[WHITE][PAWN], pos.pieces[BLACK][PAWN]);
     p = &scratch;
@@ -241,7 +232,7 @@ VORN_COUNT_CLONES int evaluate(Engine& e, int alpha, int beta) {
     s -= 4 * square_tables.king_shelter[BLACK][k];
   }
 
-  eval_cache_store(e, s);
+  eval_cache_store(caches.eval, pos.key, s);
   return for_side(pos, s);
 }
 

@@ -1,14 +1,11 @@
 // Static evaluation for the side to move.
 #pragma once
-#include "core/types.h"
+#include "eval/caches.h"
 
 namespace vorn {
 
-struct Engine;
-
 constexpr int LAZY_MARGIN = 315;
 
-int evaluate(Engine& e, int alpha, int beta);
-void eval_cache_store(Engine& e, int value);
+int evaluate(const Position& pos, EvalCaches& caches, EvalCounters& counts, int alpha, int beta);
 
 }  // namespace vorn

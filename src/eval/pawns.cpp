@@ -1,7 +1,6 @@
-// Pawn-structure facts as bitboards, computed once per pawn structure and kept in the pawn cache.
+// Pawn-structure facts as bitboards, computed once per pawn structure (the pawn cache keeps them).
 #include "eval/pawns.h"
 
-#include "core/engine.h"
 
 namespace vorn {
 
@@ -55,21 +54,6 @@ void compute_pawn_info(PawnInfo& info, Bitboard w, Bitboard b) {
   const Bitboard support_b = south_fill(bl | br | bdl | bdr);
   info.unsupported[WHITE] = w & ~support_w;
   info.unsupported[BLACK] = b & ~support_b;
-}
-
-// The cache must have storage: the tables are allocated before anything evaluates, and a
-// failed re-allocation keeps the previous table.
-const PawnInfo& pawn_info(Engine& e) {
-  e.search.stats.pawn_calls += 1;
-  const Key key = e.pos.pawn_key;
-  PawnInfo& slot = e.pawn_cache.storage[key & Key(e.pawn_cache.index_mask)];
-  if (slot.key == key) {
-    e.search.stats.pawn_hits += 1;
-    return slot;
-  }
-  compute_pawn_info(slot, e.pos.pieces[WHITE][PAWN], e.pos.pieces[BLACK][PAWN]);
-  slot.key = key;
-  return slot;
 }
 
 }  // namespace vorn

@@ -1,10 +1,8 @@
-// Pawn-structure facts, cached by pawn key.
+// Pawn-structure facts of a pawn structure.
 #pragma once
 #include "core/types.h"
 
 namespace vorn {
-
-struct Engine;
 
 struct PawnInfo {
   uint64_t key;
@@ -16,6 +14,5 @@ struct PawnInfo {
 static_assert(sizeof(PawnInfo) == 64, "pawn cache entries are 64 bytes in both builds");
 
 void compute_pawn_info(PawnInfo& info, Bitboard white_pawns, Bitboard black_pawns);
-const PawnInfo& pawn_info(Engine& e);
 
 }  // namespace vorn

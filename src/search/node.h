@@ -2,61 +2,75 @@
 // the move-stack guard and the principal-variation row.
 #pragma once
 #include "board/makemove.h"
-#include "eval/pawns.h"
+#include "eval/eval.h"
 #include "search/search.h"
 #include "search/timectl.h"
+#include "search/tt.h"
 
 namespace vorn {
 
 // Stops the search when the node limit has been reached (the quiescence search counts
 // moves it skips, so the count may pass the limit without ever equalling it), and polls
 // every POLL_INTERVAL nodes.
-inline void check_limits(Engine& e, int ply) {
-  uint64_t n = e.search.stats.node_count;
-  if (e.nodes > 0 && n >= uint64_t(e.nodes)) {
-    e.stop = 1;
-    e.limit_reached = 1;
-    stop_search(e, ply);
+inline void check_limits(Worker& w, int ply) {
+  uint64_t n = w.stats.node_count;
+  Search& s = *w.search;
+  if (s.limits.nodes > 0 && n >= uint64_t(s.limits.nodes)) {
+    s.stop = 1;
+    s.limit_reached = 1;
+    stop_search(w, ply);
   }
-  if ((n & (POLL_INTERVAL - 1)) == 0) poll_search(e, ply);
+  if ((n & (POLL_INTERVAL - 1)) == 0) poll_search(w, ply);
 }
 
 // Whether the move just made may be reduced (and lets its child prune): not a checking
 // move, and not a capture that brings both sides back to the root's material.
-inline int move_is_reducible(const Position& pos, Move move, const SearchState& s) {
+inline int move_is_reducible(const Worker& w, Move move) {
+  const Position& pos = w.pos;
   if (pos.in_check) return 0;
-  if (move_captured(move) != 0 && pos.material[WHITE] == s.root_material[WHITE] &&
-      pos.material[BLACK] == s.root_material[BLACK])
+  if (move_captured(move) != 0 && pos.material[WHITE] == w.root_material[WHITE] &&
+      pos.material[BLACK] == w.root_material[BLACK])
     return 0;
   return 1;
 }
 
 // The node's list starts where the parent's list ends.
-inline MoveList& open_list(Engine& e, int ply) {
-  MoveList& list = e.search.plies[ply].moves;
-  movelist_init(list, e.search.plies[ply - 1].moves.end, e.pos);
+inline MoveList& open_list(Worker& w, int ply) {
+  MoveList& list = w.plies[ply].moves;
+  movelist_init(list, w.plies[ply - 1].moves.end, w.pos);
   return list;
 }
 
 // Starts loading the table bucket of the position just reached, and the evaluation and
 // pawn cache slots it will read; the child's probes follow a few steps later and would
 // otherwise each wait for memory in turn.
-inline void prefetch_bucket(const Engine& e) {
-  if (e.tt.storage) __builtin_prefetch(&e.tt.storage[e.pos.key & Key(e.tt.index_mask)]);
-  if (e.eval_cache.storage) __builtin_prefetch(&e.eval_cache.storage[e.pos.key & Key(e.eval_cache.index_mask)]);
+inline void prefetch_bucket(const Worker& w) {
+  const Tables& t = w.search->tables;
+  if (t.tt.storage) __builtin_prefetch(tt_bucket(t.tt, w.pos.key));
+  if (t.caches.eval.storage) __builtin_prefetch(&eval_cache_slot(t.caches.eval, w.pos.key));
 }
 
 // The same for the position a move would reach, before it is made.
-inline void prefetch_child(const Engine& e, Move m) {
-  if (e.tt.storage) __builtin_prefetch(&e.tt.storage[key_after_move(e.pos, m) & Key(e.tt.index_mask)]);
+inline void prefetch_child(const Worker& w, Move m) {
+  const Tables& t = w.search->tables;
+  if (t.tt.storage) __builtin_prefetch(tt_bucket(t.tt, key_after_move(w.pos, m)));
+}
+
+// The table entry of the worker's position, or null.
+inline const TTEntry* probe(const Worker& w) { return tt_probe(w.search->tables.tt, w.pos.key); }
+inline void store(Worker& w, int ply, int depth, int flag, int value, Move move) {
+  tt_store(w.search->tables.tt, w.pos.key, ply, depth, flag, value, move);
+}
+inline int static_eval(Worker& w, int alpha, int beta) {
+  return evaluate(w.pos, w.search->tables.caches, w.stats.eval, alpha, beta);
 }
 
 // Fifty-move rule, or an earlier occurrence of the position within the reversible moves.
 bool is_draw(const Position& pos);
 
 // Too little room left on the move stack for another generation.
-inline bool move_stack_short(const Engine& e, const MoveList& list) {
-  return (e.search.move_stack + MOVE_STACK_SIZE) - list.end < MOVE_STACK_RESERVE;
+inline bool move_stack_short(const Worker& w, const MoveList& list) {
+  return (w.move_stack + MOVE_STACK_SIZE) - list.end < MOVE_STACK_RESERVE;
 }
 
 }  // namespace vorn

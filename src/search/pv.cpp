@@ -8,53 +8,52 @@
 
 namespace vorn {
 
-int search_pv(int alpha, int beta, int ply, int depth, Engine& e) {
-  SearchState& s = e.search;
-  Position& pos = e.pos;
-  PlyState& here = s.plies[ply];
-  check_limits(e, ply);
-  MoveList& list = open_list(e, ply);
+int search_pv(Worker& w, int alpha, int beta, int ply, int depth) {
+  Position& pos = w.pos;
+  PlyState& here = w.plies[ply];
+  check_limits(w, ply);
+  MoveList& list = open_list(w, ply);
   if (is_draw(pos)) return 0;
 
   list.hash_move = 0;
-  if (const TTEntry* entry = tt_probe(e)) {
+  if (const TTEntry* entry = probe(w)) {
     uint64_t d = entry->data;
     list.hash_move = tt_move(d);
     int flag = tt_flag(d);
     if (flag != TT_EMPTY && tt_depth(d) >= depth) {
       int value = tt_value_at(d, ply);
       if (flag == TT_EXACT) {
-        ++s.stats.tt_hit_count;
-        if (value < beta) update_pv_row(s, tt_move(d), ply);
+        ++w.stats.tt_hit_count;
+        if (value < beta) update_pv_row(w, tt_move(d), ply);
         return value;
       }
       if (flag == TT_UPPER && value <= alpha) {
-        ++s.stats.tt_hit_count;
+        ++w.stats.tt_hit_count;
         return alpha;
       }
       if (flag == TT_LOWER && value >= beta) {
-        ++s.stats.tt_hit_count;
+        ++w.stats.tt_hit_count;
         return beta;
       }
     }
   }
 
-  if (depth == 0) return quiescence(alpha, beta, ply, e, NO_EVAL);
+  if (depth == 0) return quiescence(w, alpha, beta, ply, NO_EVAL);
 
   if (list.hash_move != NULL_MOVE) {
-    ++s.stats.tt_move_count;
+    ++w.stats.tt_move_count;
   } else if (depth > 2) {
     // Internal iterative deepening: a shallower search of this node finds a first move.
     // It leaves its moves in this ply's list, and the generation below appends to them.
-    ++s.stats.iid_count;
-    search_pv(alpha, beta, ply, depth - 2, e);
-    const TTEntry* entry = tt_probe(e);
+    ++w.stats.iid_count;
+    search_pv(w, alpha, beta, ply, depth - 2);
+    const TTEntry* entry = probe(w);
     list.hash_move = entry ? tt_move(entry->data) : NULL_MOVE;
   }
 
-  if (move_stack_short(e, list)) {
+  if (move_stack_short(w, list)) {
     here.pv[ply] = NULL_MOVE;
-    int eval = evaluate(e, alpha, beta);
+    int eval = static_eval(w, alpha, beta);
     return eval <= alpha ? alpha : eval >= beta ? beta : eval;
   }
   generate_moves(list);
@@ -70,30 +69,30 @@ int search_pv(int alpha, int beta, int ply, int depth, Engine& e) {
   bool first = true;
   const int d = depth < 63 ? depth : 63;
   for (; move != NULL_MOVE; move = movelist_next(list)) {
-    ++s.stats.node_count;
+    ++w.stats.node_count;
     make_move(pos, move);
-    prefetch_bucket(e);
-    here.reducible = move_is_reducible(pos, move, s);
+    prefetch_bucket(w);
+    here.reducible = move_is_reducible(w, move);
     int score;
     if (first) {
-      score = -search_pv(-beta, -alpha, ply + 1, depth - 1, e);
+      score = -search_pv(w, -beta, -alpha, ply + 1, depth - 1);
       first = false;
     } else {
-      ++s.stats.pv_scout_count;
+      ++w.stats.pv_scout_count;
       int r = 0;
       if (here.reducible) {
         r = reduction_pv[d][list.picked < 63 ? list.picked : 63];
         if (r > depth - 1) r = depth - 1;
-        if (r > 0) ++s.stats.lmr_count;
+        if (r > 0) ++w.stats.lmr_count;
       }
-      score = -search_zero_window(-alpha, ply + 1, depth - r - 1, e);
+      score = -search_zero_window(w, -alpha, ply + 1, depth - r - 1);
       if (r > 0 && score > alpha) {
-        ++s.stats.lmr_research_count;
-        score = -search_zero_window(-alpha, ply + 1, depth - 1, e);
+        ++w.stats.lmr_research_count;
+        score = -search_zero_window(w, -alpha, ply + 1, depth - 1);
       }
       if (score > alpha) {
-        ++s.stats.pv_research_count;
-        score = -search_pv(-beta, -alpha, ply + 1, depth - 1, e);
+        ++w.stats.pv_research_count;
+        score = -search_pv(w, -beta, -alpha, ply + 1, depth - 1);
       }
     }
     unmake_move(pos);
@@ -102,15 +101,15 @@ int search_pv(int alpha, int beta, int ply, int depth, Engine& e) {
         alpha = score;
         flag = TT_EXACT;
         best = move;
-        update_pv_row(s, move, ply);
+        update_pv_row(w, move, ply);
       } else {
         record_killer(here, move, score >= MATE_BOUND);
-        tt_store(e, ply, depth, TT_LOWER, score, move);
+        store(w, ply, depth, TT_LOWER, score, move);
         return beta;
       }
     }
   }
-  tt_store(e, ply, depth, flag, alpha, best);
+  store(w, ply, depth, flag, alpha, best);
   return alpha;
 }
 

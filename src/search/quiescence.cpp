@@ -9,31 +9,30 @@
 
 namespace vorn {
 
-int quiescence(int alpha, int beta, int ply, Engine& e, int eval) {
-  if (ply >= MAX_PLY - 1) return evaluate(e, alpha, beta);
-  SearchState& s = e.search;
-  Position& pos = e.pos;
-  PlyState& here = s.plies[ply];
-  check_limits(e, ply);
-  MoveList& list = open_list(e, ply);
+int quiescence(Worker& w, int alpha, int beta, int ply, int eval) {
+  if (ply >= MAX_PLY - 1) return static_eval(w, alpha, beta);
+  Position& pos = w.pos;
+  PlyState& here = w.plies[ply];
+  check_limits(w, ply);
+  MoveList& list = open_list(w, ply);
   here.pv[ply] = NULL_MOVE;
 
-  if (const TTEntry* entry = tt_probe(e)) {
+  if (const TTEntry* entry = probe(w)) {
     uint64_t d = entry->data;
     list.hash_move = tt_move(d);
     int flag = tt_flag(d);
     if (flag != TT_EMPTY && tt_depth(d) >= 1) {
       int value = tt_value_at(d, ply);
       if (flag == TT_EXACT) {
-        ++s.stats.tt_hit_count;
+        ++w.stats.tt_hit_count;
         return value < beta ? value : beta;
       }
       if (flag == TT_UPPER && value <= alpha) {
-        ++s.stats.tt_hit_count;
+        ++w.stats.tt_hit_count;
         return alpha;
       }
       if (flag == TT_LOWER && value >= beta) {
-        ++s.stats.tt_hit_count;
+        ++w.stats.tt_hit_count;
         return beta;
       }
     }
@@ -41,14 +40,14 @@ int quiescence(int alpha, int beta, int ply, Engine& e, int eval) {
 
   const bool in_check = pos.in_check != 0;
   if (in_check) {
-    if (move_stack_short(e, list)) return evaluate(e, alpha, beta);
+    if (move_stack_short(w, list)) return static_eval(w, alpha, beta);
     generate_moves(list);
     score_moves(here, pos);
   } else {
-    int stand_pat = eval != NO_EVAL ? eval : evaluate(e, alpha, beta);
+    int stand_pat = eval != NO_EVAL ? eval : static_eval(w, alpha, beta);
     if (stand_pat >= beta) return beta;
     if (stand_pat > alpha) alpha = stand_pat;
-    if (move_stack_short(e, list)) return alpha;
+    if (move_stack_short(w, list)) return alpha;
     list.pinned = pinned_pieces(pos, pos.side, pos.king_square[pos.side]);
     generate_promotion_pushes(list);  // only promotions are played here
     generate_captures(list);
@@ -57,30 +56,30 @@ int quiescence(int alpha, int beta, int ply, Engine& e, int eval) {
     // exchange test may still skip waits for its verdict.
     for (const ScoredMove* sm = list.begin; sm != list.end; ++sm)
       if (sm->score != SKIP_SCORE && (move_captured(sm->move) >= move_piece(sm->move) || move_promotion(sm->move)))
-        prefetch_child(e, sm->move);
+        prefetch_child(w, sm->move);
   }
 
   int flag = TT_UPPER;
   Move best = NULL_MOVE;
   bool any = false;
   for (Move move = movelist_next(list); move != NULL_MOVE; move = movelist_next(list)) {
-    ++s.stats.node_count;
-    ++s.stats.qnode_count;
+    ++w.stats.node_count;
+    ++w.stats.qnode_count;
     any = true;
     // Captures by a more valuable piece are tried only when the exchange does not lose.
     if (!in_check && move_promotion(move) == 0 && move_captured(move) < move_piece(move) &&
         static_exchange(move, pos) < 0) {
       // A skipped move enters no node, so the poll that this count would get is taken here.
-      if ((s.stats.node_count & (POLL_INTERVAL - 1)) == 0) poll_search(e, ply);
+      if ((w.stats.node_count & (POLL_INTERVAL - 1)) == 0) poll_search(w, ply);
       continue;
     }
     make_move(pos, move);
-    prefetch_bucket(e);
-    int score = -quiescence(-beta, -alpha, ply + 1, e, NO_EVAL);
+    prefetch_bucket(w);
+    int score = -quiescence(w, -beta, -alpha, ply + 1, NO_EVAL);
     unmake_move(pos);
     if (score > alpha) {
       if (score >= beta) {
-        tt_store(e, ply, 0, TT_LOWER, score, move);
+        store(w, ply, 0, TT_LOWER, score, move);
         record_killer(here, move, score >= MATE_BOUND);
         return beta;
       }
@@ -91,7 +90,7 @@ int quiescence(int alpha, int beta, int ply, Engine& e, int eval) {
   }
   if (in_check) {
     if (!any) return ply - MATE;
-    tt_store(e, ply, 1, flag, alpha, best);
+    store(w, ply, 1, flag, alpha, best);
   }
   return alpha;
 }

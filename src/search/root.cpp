@@ -1,13 +1,14 @@
 // Iterative deepening over the root moves, the MultiPV lines and the mate limit.
 #include <csetjmp>
+#include <cstdio>
 
-#include "search/search.h"
 #include "board/makemove.h"
-#include "movegen/movegen.h"
-#include "search/tt.h"
 #include "core/clock.h"
+#include "movegen/legal.h"
+#include "movegen/movegen.h"
+#include "search/search.h"
 #include "search/timectl.h"
-#include "uci/report.h"
+#include "search/tt.h"
 
 namespace vorn {
 
@@ -29,189 +30,175 @@ void sort_root(MoveList& root) {
   }
 }
 
-void mate_finish(Engine& e) {
-  report_iteration(e);
-  hold_until_released(e);
-  if (e.quit) return;
-  report_result(e, e.pv_lines[0].moves[0], e.pv_lines[0].moves[1]);
-  if (e.debug) report_statistics(e);
+void mate_finish(Worker& w) {
+  publish_iteration(w);
+  hold_until_released(*w.search);
+  if (w.search->quit) return;
+  publish_result(w, w.pv_lines[0].moves[0], w.pv_lines[0].moves[1]);
+  publish_statistics(w);
 }
 
 // Returns 0 when the root has no legal move, 1 when the mate limit ended the search
 // (already reported), 2 when the iterations ran out.
-int iterate(Engine& e) {
-  SearchState& s = e.search;
-  Position& pos = e.pos;
-  s.iteration = 0;
-  s.stats = SearchCounters{};
-  s.root_material[WHITE] = pos.material[WHITE];
-  s.root_material[BLACK] = pos.material[BLACK];
-  for (PVLine& line : e.pv_lines) {
+int iterate(Worker& w) {
+  Search& s = *w.search;
+  const SearchLimits& limits = s.limits;
+  Position& pos = w.pos;
+  w.iteration = 0;
+  w.stats = SearchCounters{};
+  w.root_material[WHITE] = pos.material[WHITE];
+  w.root_material[BLACK] = pos.material[BLACK];
+  for (PVLine& line : w.pv_lines) {
     line.score = -MATE;
     line.depth = 0;
     line.bound = 0;
     for (Move& m : line.moves) m = NULL_MOVE;
   }
-  next_search_sequence(e);
-  allocate_time(e);
+  next_search_sequence(s.tables.tt);
+  allocate_time(w);
 
-  MoveList& root = s.plies[0].moves;
-  if (!e.root_moves_given) {
-    movelist_init(root, s.move_stack, pos);
+  MoveList& root = w.plies[0].moves;
+  if (!w.root_moves_given) {
+    movelist_init(root, w.move_stack, pos);
     generate_moves(root);
   }
   if (root.end == root.begin) return 0;
 
-  int limit = e.depth != 0 ? e.depth : 63;
-  if (limit > 63) limit = 63;
+  int limit = limits.depth != 0 ? limits.depth : MAX_DEPTH;
+  if (limit > MAX_DEPTH) limit = MAX_DEPTH;
   uint64_t last_count = 0;
   for (int i = 1; i <= limit; ++i) {
     sort_root(root);
-    s.iteration = i;
+    w.iteration = i;
     int alpha = -MATE;
     ScoredMove* best = root.begin;
     int j = 1;
     for (ScoredMove* entry = root.begin; entry < root.end; ++entry, ++j) {
       Move move = entry->move;
-      ++s.stats.node_count;
+      ++w.stats.node_count;
       make_move(pos, move);
-      report_root_move(e, move, j);
-      if (j <= e.multipv) {
-        int score = -search_pv(-MATE, -alpha, 1, i - 1, e);
-        update_pv_row(s, move, 0);
-        insert_pv_line(e, i, score);
+      if (s.hooks && s.hooks->root_move) s.hooks->root_move(s.front, w, move, j);
+      if (j <= limits.multipv) {
+        int score = -search_pv(w, -MATE, -alpha, 1, i - 1);
+        update_pv_row(w, move, 0);
+        insert_pv_line(w, i, score);
         best = entry;
-        if (e.mate != 0 && check_mate_target(e, score)) {
+        if (limits.mate != 0 && check_mate_target(w, score)) {
           unmake_move(pos);
-          mate_finish(e);
+          mate_finish(w);
           return 1;
         }
-        if (j == e.multipv) alpha = e.pv_lines[0].score;
+        if (j == limits.multipv) alpha = w.pv_lines[0].score;
       } else {
-        ++s.stats.pv_scout_count;
+        ++w.stats.pv_scout_count;
         int r = 0;
         if (!pos.in_check && move_captured(move) == 0) {
           r = reduction_pv[i][j - 1 < 63 ? j - 1 : 63];
           if (r > i - 1) r = i - 1;
-          if (r > 0) ++s.stats.lmr_count;
+          if (r > 0) ++w.stats.lmr_count;
         }
-        int score = -search_zero_window(-alpha, 1, i - r - 1, e);
+        int score = -search_zero_window(w, -alpha, 1, i - r - 1);
         if (r > 0 && score > alpha) {
-          ++s.stats.lmr_research_count;
-          score = -search_zero_window(-alpha, 1, i - 1, e);
+          ++w.stats.lmr_research_count;
+          score = -search_zero_window(w, -alpha, 1, i - 1);
         }
         if (score > alpha) {
-          ++s.stats.pv_research_count;
-          score = -search_pv(-MATE, MATE, 1, i - 1, e);
+          ++w.stats.pv_research_count;
+          score = -search_pv(w, -MATE, MATE, 1, i - 1);
           if (score > alpha) {
-            update_pv_row(s, move, 0);
-            insert_pv_line(e, i, score);
+            update_pv_row(w, move, 0);
+            insert_pv_line(w, i, score);
             best = entry;
-            if (e.mate != 0 && check_mate_target(e, score)) {
+            if (limits.mate != 0 && check_mate_target(w, score)) {
               unmake_move(pos);
-              mate_finish(e);
+              mate_finish(w);
               return 1;
             }
             alpha = score;
           }
         }
       }
-      poll_search(e, 1);
+      poll_search(w, 1);
       unmake_move(pos);
-      uint64_t spent = s.stats.node_count - last_count;
+      uint64_t spent = w.stats.node_count - last_count;
       entry->score = int32_t(spent < ROOT_SCORE_CAP ? spent : ROOT_SCORE_CAP);
-      last_count = s.stats.node_count;
+      last_count = w.stats.node_count;
     }
-    e.elapsed = now_ms() - e.start_time;
-    trim_pv_lines(e);
-    e.saved_best = e.pv_lines[0].moves[0];
-    e.saved_ponder = e.pv_lines[0].moves[1];
+    s.elapsed = now_ms() - s.start_time;
+    trim_pv_lines(w);
+    w.saved_best = w.pv_lines[0].moves[0];
+    w.saved_ponder = w.pv_lines[0].moves[1];
     best->score = BEST_ROOT_SCORE;
-    report_iteration(e);
+    publish_iteration(w);
   }
-  hold_until_released(e);
+  hold_until_released(s);
   return 2;
 }
 
 }  // namespace
 
-int search_root(Engine& e) {
-  e.saved_best = NULL_MOVE;
-  e.saved_ponder = NULL_MOVE;
-  e.searching = 1;
+void publish_iteration(Worker& w) {
+  trim_pv_lines(w);
+  const Search& s = *w.search;
+  if (s.hooks && s.hooks->iteration_done) s.hooks->iteration_done(s.front, w);
+}
+
+void publish_statistics(const Worker& w) {
+  const Search& s = *w.search;
+  if (!s.debug || !s.hooks || !s.hooks->comment) return;
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, "%s ", s.hooks->comment);
+  report_statistics(w.stats, prefix);
+}
+
+// Only a legal move is ever reported, and a ponder move only behind a legal best move.
+void publish_result(Worker& w, Move best, Move ponder) {
+  if (best != NULL_MOVE && !is_legal_move(w.pos, best)) best = NULL_MOVE;
+  if (best != NULL_MOVE && ponder != NULL_MOVE) {
+    make_move(w.pos, best);
+    if (!is_legal_move(w.pos, ponder)) ponder = NULL_MOVE;
+    unmake_move(w.pos);
+  } else {
+    ponder = NULL_MOVE;
+  }
+  const Search& s = *w.search;
+  if (s.hooks && s.hooks->result) s.hooks->result(s.front, w, best, ponder);
+}
+
+int search_root(Worker& w) {
+  Search& s = *w.search;
+  w.saved_best = NULL_MOVE;
+  w.saved_ponder = NULL_MOVE;
+  s.searching = 1;
   // A stopped search comes back here after stop_search has unmade its line.
-  if (setjmp(e.abort_point) == 0 && !e.stop) {
-    int outcome = iterate(e);
+  if (setjmp(w.abort_point) == 0 && !s.stop) {
+    int outcome = iterate(w);
     if (outcome == 0) {
-      e.searching = 0;
+      s.searching = 0;
       return 0;
     }
     if (outcome == 1) {
-      e.searching = 0;
+      s.searching = 0;
       return 1;
     }
   }
   // A node limit ends the work of an infinite or ponder search, not the search itself.
-  if (e.limit_reached && !e.quit && (e.infinite || e.pondering)) {
-    e.stop = 0;
-    hold_until_released(e);
+  if (s.limit_reached && !s.quit && (s.limits.infinite || s.pondering)) {
+    s.stop = 0;
+    hold_until_released(s);
   }
-  e.elapsed = now_ms() - e.start_time;
-  if (!e.quit) {
-    if (e.debug) report_statistics(e);
-    report_result(e, e.saved_best, e.saved_ponder);
+  s.elapsed = now_ms() - s.start_time;
+  if (!s.quit) {
+    publish_statistics(w);
+    publish_result(w, w.saved_best, w.saved_ponder);
   }
-  e.searching = 0;
+  s.searching = 0;
   return 1;
 }
 
-void update_pv_row(SearchState& s, Move move, int ply) {
-  Move* row = s.plies[ply].pv;
-  row[ply] = move;
-  if (ply + 1 >= MAX_PLY) return;
-  const Move* child = s.plies[ply + 1].pv;
-  for (int i = ply + 1; i < MAX_PLY; ++i) {
-    row[i] = child[i];
-    if (child[i] == NULL_MOVE) break;
-  }
-}
-
-void insert_pv_line(Engine& e, int depth, int score) {
-  PVLine* lines = e.pv_lines;
-  const int count = e.multipv;
-  int choice = 0;
-  for (int k = 1; k < count; ++k) {
-    if (lines[k].depth < lines[choice].depth)
-      choice = k;
-    else if (lines[k].score < lines[choice].score)
-      choice = k;
-  }
-  PVLine& line = lines[choice];
-  line.depth = depth;
-  line.score = score;
-  line.bound = 0;
-  const Move* row = e.search.plies[0].pv;
-  for (int i = 0; i < MAX_PLY; ++i) line.moves[i] = row[i];
-
-  bool swapped = true;
-  while (swapped) {
-    swapped = false;
-    for (int k = count - 1; k >= 1; --k) {
-      PVLine& a = lines[k];
-      PVLine& b = lines[k - 1];
-      if (a.depth > b.depth || (a.depth == b.depth && a.score > b.score)) {
-        PVLine t = a;
-        a = b;
-        b = t;
-        swapped = true;
-      }
-    }
-  }
-}
-
-bool check_mate_target(const Engine& e, int score) {
+bool check_mate_target(const Worker& w, int score) {
   // Any mate within the limit ends the search, not only one of exactly that length.
-  return score >= MATE_BOUND && (MATE + 1 - score) / 2 <= e.mate;
+  return score >= MATE_BOUND && (MATE + 1 - score) / 2 <= w.search->limits.mate;
 }
 
 }  // namespace vorn

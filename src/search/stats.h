@@ -1,10 +1,8 @@
 // Search counters and their debug summary.
 #pragma once
-#include "core/types.h"
+#include "eval/caches.h"
 
 namespace vorn {
-
-struct Engine;
 
 // Kept in 64 bits: long analyses pass 2^31 nodes.
 struct SearchCounters {
@@ -21,12 +19,10 @@ struct SearchCounters {
   uint64_t lmr_count;
   uint64_t lmr_research_count;
   uint64_t pv_research_count;
-  uint64_t eval_calls;
-  uint64_t eval_hits;
-  uint64_t pawn_calls;
-  uint64_t pawn_hits;
+  EvalCounters eval;
 };
 
-void report_statistics(const Engine& e);
+// Prints the summary, each line after prefix (the protocol's comment form).
+void report_statistics(const SearchCounters& c, const char* prefix);
 
 }  // namespace vorn

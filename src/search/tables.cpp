@@ -1,166 +1,18 @@
-// Sizing, allocation, clearing and freeing of the transposition table and the two caches.
+// Clearing and freeing the tables together.
 #include "search/tables.h"
-
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
-#include "core/engine.h"
-#include "eval/pawns.h"
 
 namespace vorn {
 
-uint64_t table_slots_for_size(uint64_t megabytes, uint64_t slot_bytes) {
-  if (slot_bytes == 0) return 1;
-  // A count of megabytes this large cannot be multiplied out; it is far beyond any table.
-  if (megabytes > (UINT64_MAX >> 20)) return uint64_t(1) << 63;
-  const uint64_t quotient = (megabytes << 20) / slot_bytes;
-  uint64_t slots = 1;
-  while (slots < quotient && slots < (uint64_t(1) << 63)) slots <<= 1;
-  return slots;
+void clear_all_tables(Tables& t) {
+  clear_transposition_table(t.tt);
+  clear_eval_cache(t.caches.eval);
+  clear_pawn_cache(t.caches.pawn);
 }
 
-namespace {
-
-constexpr uint64_t LARGE_PAGE = uint64_t(1) << 21;
-constexpr uint64_t CACHE_LINE = 64;
-
-// Every probe lands on a random cache line of the table, so without large pages nearly
-// every probe also misses the address-translation cache. A refused hint changes nothing.
-void advise_large_pages(void* block, uint64_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + uintptr_t(LARGE_PAGE - 1)) & ~uintptr_t(LARGE_PAGE - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + uintptr_t(bytes)) & ~uintptr_t(LARGE_PAGE - 1);
-  if (end > start) madvise(reinterpret_cast<void*>(start), size_t(end - start), MADV_HUGEPAGE);
-#else
-  (void)block;
-  (void)bytes;
-#endif
-}
-
-// Slot counts live in 32-bit fields, and the byte count must fit the address space: on a
-// 32-bit build 4096 MB is 2^32 bytes, which a size_t would wrap to 0.
-//
-// The slots start on a cache line, so that a 64-byte bucket is one line and one memory
-// fetch (calloc alone puts it across two), and a table of large pages starts on a large
-// page. The block calloc returned is kept in the word just before the slots, for
-// release_slots.
-void* allocate_slots(int megabytes, uint64_t slot_bytes, uint32_t& slot_count) {
-  if (megabytes < 0) return nullptr;
-  const uint64_t slots = table_slots_for_size(uint64_t(megabytes), slot_bytes);
-  if (slots > (uint64_t(1) << 31)) return nullptr;
-  const uint64_t bytes = slots * slot_bytes;
-  const uint64_t align = bytes >= LARGE_PAGE ? LARGE_PAGE : CACHE_LINE;
-  const uint64_t total = bytes + align;
-  if (total > uint64_t(PTRDIFF_MAX) || total > uint64_t(SIZE_MAX)) return nullptr;
-  void* block = std::calloc(size_t(total), 1);
-  if (!block) return nullptr;
-  // calloc's block is aligned for a pointer, so the gap is at least one pointer wide.
-  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + uintptr_t(align)) & ~uintptr_t(align - 1);
-  void* slots_start = reinterpret_cast<void*>(start);
-  std::memcpy(static_cast<char*>(slots_start) - sizeof block, &block, sizeof block);
-  advise_large_pages(slots_start, bytes);
-  // calloc's zero pages would otherwise be faulted in one by one during the first search,
-  // slowing it and the answer to a "stop" that arrives meanwhile.
-  std::memset(slots_start, 0, size_t(bytes));
-  slot_count = uint32_t(slots);
-  return slots_start;
-}
-
-void release_slots(void* slots_start) {
-  if (!slots_start) return;
-  void* block;
-  std::memcpy(&block, static_cast<char*>(slots_start) - sizeof block, sizeof block);
-  std::free(block);
-}
-
-// A structure without pawns has pawn key 0, the key of an entry never written, and always
-// lands in slot 0. Slot 0 of an empty cache therefore holds that structure's true facts
-// (every file open), so a pawnless position never reads an all-zero record.
-void set_pawnless_entry(Engine& e) {
-  compute_pawn_info(e.pawn_cache.storage[0], 0, 0);
-  e.pawn_cache.storage[0].key = 0;
-}
-
-}  // namespace
-
-int allocate_transposition_table(Engine& e, int megabytes) {
-  uint32_t slots = 0;
-  void* block = allocate_slots(megabytes, sizeof(TTBucket), slots);
-  if (!block) return 0;
-  free_transposition_table(e);
-  e.tt.size_mb = megabytes;
-  e.tt.slot_count = slots;
-  e.tt.index_mask = slots - 1;
-  e.tt.storage = static_cast<TTBucket*>(block);
-  e.tt.fill_count = 0;  // calloc's block is already the cleared table
-  return 1;
-}
-
-int allocate_eval_cache(Engine& e, int megabytes) {
-  uint32_t slots = 0;
-  void* block = allocate_slots(megabytes, sizeof(EvalCacheEntry), slots);
-  if (!block) return 0;
-  free_eval_cache(e);
-  e.eval_cache.size_mb = megabytes;
-  e.eval_cache.slot_count = slots;
-  e.eval_cache.index_mask = slots - 1;
-  e.eval_cache.storage = static_cast<EvalCacheEntry*>(block);
-  return 1;  // calloc's block is already the cleared table
-}
-
-int allocate_pawn_cache(Engine& e, int megabytes) {
-  uint32_t slots = 0;
-  void* block = allocate_slots(megabytes, sizeof(PawnInfo), slots);
-  if (!block) return 0;
-  free_pawn_cache(e);
-  e.pawn_cache.size_mb = megabytes;
-  e.pawn_cache.slot_count = slots;
-  e.pawn_cache.index_mask = slots - 1;
-  e.pawn_cache.storage = static_cast<PawnInfo*>(block);
-  set_pawnless_entry(e);  // the rest of calloc's block is already the cleared table
-  return 1;
-}
-
-void clear_transposition_table(Engine& e) {
-  if (e.tt.storage) std::memset(e.tt.storage, 0, size_t(e.tt.slot_count) * sizeof(TTBucket));
-  e.tt.fill_count = 0;
-}
-
-void clear_eval_cache(Engine& e) {
-  if (e.eval_cache.storage)
-    std::memset(e.eval_cache.storage, 0, size_t(e.eval_cache.slot_count) * sizeof(EvalCacheEntry));
-}
-
-void clear_pawn_cache(Engine& e) {
-  if (!e.pawn_cache.storage) return;
-  std::memset(e.pawn_cache.storage, 0, size_t(e.pawn_cache.slot_count) * sizeof(PawnInfo));
-  set_pawnless_entry(e);
-}
-
-void free_transposition_table(Engine& e) {
-  release_slots(e.tt.storage);
-  e.tt.storage = nullptr;
-}
-
-void free_eval_cache(Engine& e) {
-  release_slots(e.eval_cache.storage);
-  e.eval_cache.storage = nullptr;
-}
-
-void free_pawn_cache(Engine& e) {
-  release_slots(e.pawn_cache.storage);
-  e.pawn_cache.storage = nullptr;
-}
-
-void free_all_tables(Engine& e) {
-  free_transposition_table(e);
-  free_eval_cache(e);
-  free_pawn_cache(e);
+void free_all_tables(Tables& t) {
+  free_transposition_table(t.tt);
+  free_eval_cache(t.caches.eval);
+  free_pawn_cache(t.caches.pawn);
 }
 
 }  // namespace vorn

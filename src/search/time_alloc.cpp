@@ -18,34 +18,36 @@ int64_t clock_safety_margin(int64_t time_left) {
   return CLOCK_MARGIN_MS + time_left / 32;
 }
 
-void allocate_time(Engine& e) {
-  e.start_time = now_ms();
-  if (e.infinite) return;
-  const bool white = e.pos.side == WHITE;
-  const int64_t time = white ? e.wtime : e.btime;
-  const int64_t increment = white ? e.winc : e.binc;
-  const int64_t movetime = e.movetime > 0 ? e.movetime : 0;  // a negative one counts as none
+void allocate_time(Worker& w) {
+  Search& s = *w.search;
+  const SearchLimits& l = s.limits;
+  s.start_time = now_ms();
+  if (l.infinite) return;
+  const bool white = w.pos.side == WHITE;
+  const int64_t time = white ? l.wtime : l.btime;
+  const int64_t increment = white ? l.winc : l.binc;
+  const int64_t movetime = l.movetime > 0 ? l.movetime : 0;  // a negative one counts as none
   if (movetime == 0 && time == 0 && increment == 0) {
-    e.budget = NO_TIME_LIMIT;  // depth, nodes, mate or "stop" ends the search
-    e.reserve = 0;
+    s.budget = NO_TIME_LIMIT;  // depth, nodes, mate or "stop" ends the search
+    s.reserve = 0;
   } else {
-    const int64_t divisor = e.movestogo > 0 ? int64_t(e.movestogo) + 1 : 30;
-    e.budget = movetime != 0 ? movetime : time / divisor + increment / 2;
-    e.reserve = e.budget / 4 + increment / 4;
+    const int64_t divisor = l.movestogo > 0 ? int64_t(l.movestogo) + 1 : 30;
+    s.budget = movetime != 0 ? movetime : time / divisor + increment / 2;
+    s.reserve = s.budget / 4 + increment / 4;
     // Never plan beyond what the clock holds: a large increment on a nearly empty clock
     // would otherwise lose on time.
     if (time != 0) {
       const int64_t cap = time - clock_safety_margin(time);
-      if (e.budget > cap) e.budget = cap;
+      if (s.budget > cap) s.budget = cap;
     }
   }
-  if (e.debug) {
-    const char* prefix = e.protocol == PROTOCOL_UCI ? "info string" : e.protocol == PROTOCOL_XBOARD ? "#" : "";
+  if (s.debug) {
+    const char* prefix = s.hooks && s.hooks->comment ? s.hooks->comment : "";
     printf("%s Time allocation:\n", prefix);
-    printf("%s Budget: %lld Reserve: %lld (%d moves to go)\n", prefix, (long long)e.budget, (long long)e.reserve,
-           e.movestogo);
-    printf("%s White : %d / %d\n", prefix, e.wtime, e.winc);
-    printf("%s Black : %d / %d\n", prefix, e.btime, e.binc);
+    printf("%s Budget: %lld Reserve: %lld (%d moves to go)\n", prefix, (long long)s.budget, (long long)s.reserve,
+           l.movestogo);
+    printf("%s White : %d / %d\n", prefix, l.wtime, l.winc);
+    printf("%s Black : %d / %d\n", prefix, l.btime, l.binc);
   }
 }
 

@@ -1,7 +1,9 @@
-// Transposition-table entries: packing, lookup, store with its replacement rule, fill figure.
+// The transposition table: allocation, packing, lookup, store with its replacement rule, fill figure.
 #include "search/tt.h"
 
-#include "core/engine.h"
+#include <cstring>
+
+#include "core/memory.h"
 
 namespace vorn {
 
@@ -19,30 +21,28 @@ int tt_value_at(uint64_t d, int ply) {
   return v;
 }
 
-void next_search_sequence(Engine& e) { e.tt.sequence = (e.tt.sequence + 1) & 15; }
+void next_search_sequence(TranspositionTable& tt) { tt.sequence = (tt.sequence + 1) & 15; }
 
-const TTEntry* tt_probe(const Engine& e) {
-  if (!e.tt.storage) return nullptr;
-  const Key key = e.pos.key;
-  const TTBucket& bucket = e.tt.storage[key & Key(e.tt.index_mask)];
+const TTEntry* tt_probe(const TranspositionTable& tt, Key key) {
+  if (!tt.storage) return nullptr;
+  const TTBucket& bucket = *tt_bucket(tt, key);
   for (const TTEntry& entry : bucket.entries)
     if (entry.key == key) return &entry;
   return nullptr;
 }
 
-void tt_store(Engine& e, int ply, int depth, int flag, int value, Move move) {
-  if (!e.tt.storage) return;
+void tt_store(TranspositionTable& tt, Key key, int ply, int depth, int flag, int value, Move move) {
+  if (!tt.storage) return;
   if (value > MATE_BOUND) value += ply - 1;
   else if (value < -MATE_BOUND) value -= ply - 1;
 
-  const Key key = e.pos.key;
-  const int sequence = e.tt.sequence;
-  TTBucket& bucket = e.tt.storage[key & Key(e.tt.index_mask)];
+  const int sequence = tt.sequence;
+  TTBucket& bucket = tt.storage[key & Key(tt.index_mask)];
 
   for (TTEntry& entry : bucket.entries) {
     if (tt_flag(entry.data) == TT_EMPTY) {
       entry.key = key;
-      e.tt.fill_count += 1;
+      tt.fill_count += 1;
     }
     if (entry.key == key) {
       const Move keep = move ? move : tt_move(entry.data);
@@ -66,9 +66,32 @@ void tt_store(Engine& e, int ply, int depth, int flag, int value, Move move) {
   bucket.entries[victim].data = pack_tt_data(flag, depth, sequence, move, value);
 }
 
-double hashfull_permille(const Engine& e) {
-  if (e.tt.slot_count == 0) return 0.0;
-  return e.tt.fill_count * 250.0 / e.tt.slot_count;
+double hashfull_permille(const TranspositionTable& tt) {
+  if (tt.slot_count == 0) return 0.0;
+  return tt.fill_count * 250.0 / tt.slot_count;
+}
+
+int allocate_transposition_table(TranspositionTable& tt, int megabytes) {
+  uint32_t slots = 0;
+  void* block = allocate_slots(megabytes, sizeof(TTBucket), slots);
+  if (!block) return 0;
+  free_transposition_table(tt);
+  tt.size_mb = megabytes;
+  tt.slot_count = slots;
+  tt.index_mask = slots - 1;
+  tt.storage = static_cast<TTBucket*>(block);
+  tt.fill_count = 0;  // the block comes cleared
+  return 1;
+}
+
+void clear_transposition_table(TranspositionTable& tt) {
+  if (tt.storage) std::memset(tt.storage, 0, size_t(tt.slot_count) * sizeof(TTBucket));
+  tt.fill_count = 0;
+}
+
+void free_transposition_table(TranspositionTable& tt) {
+  release_slots(tt.storage);
+  tt.storage = nullptr;
 }
 
 }  // namespace vorn

@@ -1,11 +1,34 @@
-// Transposition-table entries: packing, probe, store, fill figure.
+// The transposition table: buckets of four entries, packing, probe, store, fill figure.
 #pragma once
-#include "search/tables.h"
 #include "board/move.h"
 
 namespace vorn {
 
+struct TTEntry {
+  uint64_t key;
+  uint64_t data;  // packed: flag 0-2, depth 3-9, sequence 10-13, move 14-45, value+32767 46-63
+};
+struct TTBucket {
+  TTEntry entries[4];
+};
+static_assert(sizeof(TTEntry) == 16 && sizeof(TTBucket) == 64, "table records are fixed-size in both builds");
+
+struct TranspositionTable {
+  int size_mb;
+  uint32_t slot_count;
+  uint32_t index_mask;
+  int sequence;
+  int fill_count;
+  TTBucket* storage;
+};
+
 constexpr int TT_EMPTY = 0, TT_EXACT = 1, TT_UPPER = 2, TT_LOWER = 4;
+
+// On failure (no memory, or a size the address space cannot hold) the previous table,
+// size and storage stay in use and 0 is returned.
+int allocate_transposition_table(TranspositionTable& tt, int megabytes);
+void clear_transposition_table(TranspositionTable& tt);
+void free_transposition_table(TranspositionTable& tt);
 
 uint64_t pack_tt_data(int flag, int depth, int sequence, Move move, int value);
 inline int tt_flag(uint64_t d) { return int(d & 7); }
@@ -16,9 +39,10 @@ inline int tt_raw_value(uint64_t d) { return int(d >> 46) - 32767; }
 // The stored value made absolute again for a node at `ply`.
 int tt_value_at(uint64_t d, int ply);
 
-void next_search_sequence(Engine& e);
-const TTEntry* tt_probe(const Engine& e);  // null when the bucket does not hold the position
-void tt_store(Engine& e, int ply, int depth, int flag, int value, Move move);
-double hashfull_permille(const Engine& e);
+inline const TTBucket* tt_bucket(const TranspositionTable& tt, Key key) { return &tt.storage[key & Key(tt.index_mask)]; }
+void next_search_sequence(TranspositionTable& tt);
+const TTEntry* tt_probe(const TranspositionTable& tt, Key key);  // null when the bucket does not hold the key
+void tt_store(TranspositionTable& tt, Key key, int ply, int depth, int flag, int value, Move move);
+double hashfull_permille(const TranspositionTable& tt);
 
 }  // namespace vorn

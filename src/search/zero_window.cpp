@@ -26,16 +26,15 @@ bool is_draw(const Position& pos) {
   return false;
 }
 
-int search_zero_window(int beta, int ply, int depth, Engine& e) {
-  SearchState& s = e.search;
-  Position& pos = e.pos;
-  check_limits(e, ply);
-  MoveList& list = open_list(e, ply);
+int search_zero_window(Worker& w, int beta, int ply, int depth) {
+  Position& pos = w.pos;
+  check_limits(w, ply);
+  MoveList& list = open_list(w, ply);
   if (is_draw(pos)) return 0;
 
   bool null_veto = false;
   list.hash_move = 0;
-  if (const TTEntry* entry = tt_probe(e)) {
+  if (const TTEntry* entry = probe(w)) {
     uint64_t d = entry->data;
     list.hash_move = tt_move(d);
     int flag = tt_flag(d);
@@ -44,56 +43,56 @@ int search_zero_window(int beta, int ply, int depth, Engine& e) {
       if (tt_depth(d) >= depth) {
         int value = tt_value_at(d, ply);
         if (flag == TT_EXACT) {
-          ++s.stats.tt_hit_count;
+          ++w.stats.tt_hit_count;
           return value < beta ? beta - 1 : beta;
         }
         if (flag == TT_UPPER && value <= beta - 1) {
-          ++s.stats.tt_hit_count;
+          ++w.stats.tt_hit_count;
           return beta - 1;
         }
         if (flag == TT_LOWER && value >= beta) {
-          ++s.stats.tt_hit_count;
+          ++w.stats.tt_hit_count;
           return beta;
         }
       }
     }
   }
 
-  if (depth == 0) return quiescence(beta - 1, beta, ply, e, NO_EVAL);
+  if (depth == 0) return quiescence(w, beta - 1, beta, ply, NO_EVAL);
 
-  const PlyState& parent = s.plies[ply - 1];
+  const PlyState& parent = w.plies[ply - 1];
   if ((depth == 1 || depth == 2) && parent.reducible == 1) {
-    int eval = evaluate(e, beta - 1, beta);
+    int eval = static_eval(w, beta - 1, beta);
     if (depth == 1 && eval + FUTILITY_MARGIN < beta) {
-      ++s.stats.futility_count;
-      return quiescence(beta - 1, beta, ply, e, eval);
+      ++w.stats.futility_count;
+      return quiescence(w, beta - 1, beta, ply, eval);
     }
     if (depth == 2 && eval + RAZOR_MARGIN < beta) {
-      ++s.stats.razor_count;
-      return quiescence(beta - 1, beta, ply, e, eval);
+      ++w.stats.razor_count;
+      return quiescence(w, beta - 1, beta, ply, eval);
     }
   }
 
-  PlyState& here = s.plies[ply];
+  PlyState& here = w.plies[ply];
   if (!null_veto && pos.material[WHITE] > NULL_MOVE_MATERIAL && pos.material[BLACK] > NULL_MOVE_MATERIAL &&
       parent.null_move_made == 0 && !pos.in_check) {
-    ++s.stats.null_try_count;
+    ++w.stats.null_try_count;
     make_move(pos, NULL_MOVE);
-    prefetch_bucket(e);
+    prefetch_bucket(w);
     here.null_move_made = 1;
-    int score = depth > NULL_MOVE_REDUCTION ? -search_zero_window(1 - beta, ply + 1, depth - NULL_MOVE_REDUCTION, e)
-                                            : -quiescence(-beta, 1 - beta, ply + 1, e, NO_EVAL);
+    int score = depth > NULL_MOVE_REDUCTION ? -search_zero_window(w, 1 - beta, ply + 1, depth - NULL_MOVE_REDUCTION)
+                                            : -quiescence(w, -beta, 1 - beta, ply + 1, NO_EVAL);
     here.null_move_made = 0;
     unmake_move(pos);
     if (score >= beta) {
-      ++s.stats.null_cutoff_count;
-      tt_store(e, ply, depth, TT_LOWER, beta, NULL_MOVE);
+      ++w.stats.null_cutoff_count;
+      store(w, ply, depth, TT_LOWER, beta, NULL_MOVE);
       return beta;
     }
   }
 
-  if (move_stack_short(e, list)) {
-    int eval = evaluate(e, beta - 1, beta);
+  if (move_stack_short(w, list)) {
+    int eval = static_eval(w, beta - 1, beta);
     return eval >= beta ? beta : beta - 1;
   }
   generate_moves(list);
@@ -103,32 +102,32 @@ int search_zero_window(int beta, int ply, int depth, Engine& e) {
 
   const int d = depth < 63 ? depth : 63;
   for (; move != NULL_MOVE; move = movelist_next(list)) {
-    ++s.stats.node_count;
+    ++w.stats.node_count;
     // Past the selection the list is read in order, so the move after this one is known:
     // its child's bucket loads while this move's subtree is searched.
-    if (list.picked > list.select_limit && list.cursor < list.end) prefetch_child(e, list.cursor->move);
+    if (list.picked > list.select_limit && list.cursor < list.end) prefetch_child(w, list.cursor->move);
     make_move(pos, move);
-    prefetch_bucket(e);
-    here.reducible = move_is_reducible(pos, move, s);
+    prefetch_bucket(w);
+    here.reducible = move_is_reducible(w, move);
     int r = 0;
     if (here.reducible) {
       r = reduction_zw[d][list.picked < 63 ? list.picked : 63];
       if (r > depth - 1) r = depth - 1;
-      if (r > 0) ++s.stats.lmr_count;
+      if (r > 0) ++w.stats.lmr_count;
     }
-    int score = -search_zero_window(1 - beta, ply + 1, depth - r - 1, e);
+    int score = -search_zero_window(w, 1 - beta, ply + 1, depth - r - 1);
     if (r > 0 && score >= beta) {
-      ++s.stats.lmr_research_count;
-      score = -search_zero_window(1 - beta, ply + 1, depth - 1, e);
+      ++w.stats.lmr_research_count;
+      score = -search_zero_window(w, 1 - beta, ply + 1, depth - 1);
     }
     unmake_move(pos);
     if (score >= beta) {
       record_killer(here, move, score >= MATE_BOUND);
-      tt_store(e, ply, depth, TT_LOWER, beta, move);
+      store(w, ply, depth, TT_LOWER, beta, move);
       return beta;
     }
   }
-  tt_store(e, ply, depth, TT_UPPER, beta - 1, NULL_MOVE);
+  store(w, ply, depth, TT_UPPER, beta - 1, NULL_MOVE);
   return beta - 1;
 }
 

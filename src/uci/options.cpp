@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "board/fen.h"
-#include "search/tables.h"
+#include "core/memory.h"
+#include "core/numbers.h"
 #include "uci/uci.h"
 
 namespace vorn {
@@ -28,13 +29,15 @@ int select_option(const char* word) {
 }
 
 int table_size_mb(const Engine& e, int table) {
-  return table == OPT_HASH ? e.tt.size_mb : table == OPT_EVAL_CACHE ? e.eval_cache.size_mb : e.pawn_cache.size_mb;
+  const Tables& t = e.search.tables;
+  return table == OPT_HASH ? t.tt.size_mb : table == OPT_EVAL_CACHE ? t.caches.eval.size_mb : t.caches.pawn.size_mb;
 }
 
 int allocate_table(Engine& e, int table, int megabytes) {
-  if (table == OPT_HASH) return allocate_transposition_table(e, megabytes);
-  if (table == OPT_EVAL_CACHE) return allocate_eval_cache(e, megabytes);
-  return allocate_pawn_cache(e, megabytes);
+  Tables& t = e.search.tables;
+  if (table == OPT_HASH) return allocate_transposition_table(t.tt, megabytes);
+  if (table == OPT_EVAL_CACHE) return allocate_eval_cache(t.caches.eval, megabytes);
+  return allocate_pawn_cache(t.caches.pawn, megabytes);
 }
 
 // The old table stays in use when the new size cannot be had.
@@ -106,9 +109,7 @@ int uci_setoption(Engine& e, char** words, int count, int* used) {
       return resize_table(e, option, clamp(mb, TABLE_MB_MIN, TABLE_MB_MAX));
     }
     case OPT_CLEAR_HASH:
-      clear_transposition_table(e);
-      clear_eval_cache(e);
-      clear_pawn_cache(e);
+      clear_all_tables(e.search.tables);
       return 1;
     case OPT_PONDER:
       return 1;
@@ -123,7 +124,7 @@ int uci_setoption(Engine& e, char** words, int count, int* used) {
     case OPT_MULTIPV: {
       int64_t n = parse_number(value, INT_MIN, INT_MAX);
       if (n == 0) return 0;
-      e.multipv = clamp(n, 1, MAX_MULTIPV);
+      e.search.limits.multipv = clamp(n, 1, MAX_MULTIPV);
       return 1;
     }
     case OPT_FEN_VERSION:

@@ -1,4 +1,4 @@
-// Search reports: UCI info and bestmove lines; under xboard the thinking and move output.
+// The UCI search reports: info and bestmove lines, installed as the search's hooks.
 // Move text is written from the root position (castling words carry no squares of their own).
 #include "uci/report.h"
 
@@ -6,12 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "board/draw.h"
-#include "board/makemove.h"
 #include "board/movetext.h"
-#include "movegen/movegen.h"
 #include "search/tt.h"
-#include "xboard/xboard.h"
+#include "uci/uci.h"
 
 namespace vorn {
 
@@ -40,9 +37,9 @@ void LineBuffer::add(const char* format, ...) {
   if (n > 0) length += size_t(n) < room ? size_t(n) : room - 1;
 }
 
-void add_move(LineBuffer& out, Engine& e, Move m) {
+void add_move(LineBuffer& out, const Engine& e, Move m) {
   char text[16];
-  move_to_text(text, m, e.pos, move_dialect(e));
+  move_to_text(text, m, e.worker.pos, move_dialect(e));
   out.add("%s", text);
 }
 
@@ -50,58 +47,20 @@ int mate_distance(int score) { return score > 0 ? (MATE - score + 1) / 2 : -((MA
 
 }  // namespace
 
-bool is_legal_move(Engine& e, Move m) {
-  ScoredMove storage[256];
-  MoveList list;
-  movelist_init(list, storage, e.pos);
-  generate_moves(list);
-  for (const ScoredMove* p = list.begin; p < list.end; ++p)
-    if (p->move == m) return true;
-  return false;
-}
-
-void trim_pv_lines(Engine& e) {
-  for (int k = 0; k < e.multipv && k < MAX_MULTIPV; ++k) {
-    Move* moves = e.pv_lines[k].moves;
-    int made = 0;
-    int keep = MAX_PLY;
-    for (; made < MAX_PLY && moves[made] != NULL_MOVE; ++made) {
-      if (!is_legal_move(e, moves[made])) {
-        keep = made;
-        break;
-      }
-      make_move(e.pos, moves[made]);
-      // The game would end here: what follows could never be played.
-      if (game_drawn(e.pos)) {
-        keep = ++made;
-        break;
-      }
-    }
-    for (int i = keep; i < MAX_PLY; ++i) moves[i] = NULL_MOVE;
-    for (int i = 0; i < made; ++i) unmake_move(e.pos);
-  }
-}
-
 void report_iteration(Engine& e) {
-  if (e.protocol == PROTOCOL_XBOARD) {
-    trim_pv_lines(e);
-    thinking_line(e);
-    return;
-  }
-  if (e.protocol != PROTOCOL_UCI) return;
-  trim_pv_lines(e);
-  for (int k = 0; k < e.multipv && k < MAX_MULTIPV; ++k) {
-    const PVLine& line = e.pv_lines[k];
+  const int multipv = e.search.limits.multipv;
+  for (int k = 0; k < multipv && k < MAX_MULTIPV; ++k) {
+    const PVLine& line = e.worker.pv_lines[k];
     if (line.moves[0] == NULL_MOVE) continue;  // never filled (fewer root moves than lines)
     LineBuffer out;
-    const unsigned long long nodes = e.search.stats.node_count;
-    const long long time = e.elapsed;
+    const unsigned long long nodes = e.worker.stats.node_count;
+    const long long time = e.search.elapsed;
     if (line.score < MATE_BOUND && line.score > -MATE_BOUND)
       out.add("info score %s %d depth %d nodes %llu time %lld ", bound_words[line.bound >= 0 && line.bound <= 2 ? line.bound : 0],
               line.score, line.depth, nodes, time);
     else
       out.add("info score mate %d depth %d nodes %llu time %lld ", mate_distance(line.score), line.depth, nodes, time);
-    if (e.multipv == 1)
+    if (multipv == 1)
       out.add("pv ");
     else
       out.add("multipv %d pv ", k + 1);
@@ -115,7 +74,7 @@ void report_iteration(Engine& e) {
 }
 
 void report_root_move(Engine& e, Move move, int number) {
-  if (e.protocol != PROTOCOL_UCI || e.search.iteration < e.info_depth) return;
+  if (e.worker.iteration < e.info_depth) return;
   LineBuffer out;
   out.add("info currmovenumber %d currmove ", number);
   add_move(out, e, move);
@@ -124,33 +83,20 @@ void report_root_move(Engine& e, Move move, int number) {
 }
 
 void report_progress(Engine& e) {
-  if (e.protocol != PROTOCOL_UCI) return;
-  const unsigned long long nodes = e.search.stats.node_count;
-  const long long time = e.elapsed;
+  if (e.worker.iteration < e.info_depth) return;
+  const unsigned long long nodes = e.worker.stats.node_count;
+  const long long time = e.search.elapsed;
   double nps = double(nodes) * 1000.0 / double(time > 0 ? time : 1);
-  printf("info depth %d time %lld nodes %llu nps %.0f hashfull %.0f\n", e.search.iteration, time, nodes, nps,
-         hashfull_permille(e));
+  printf("info depth %d time %lld nodes %llu nps %.0f hashfull %.0f\n", e.worker.iteration, time, nodes, nps,
+         hashfull_permille(e.search.tables.tt));
 }
 
 void report_result(Engine& e, Move best, Move ponder) {
-  if (best != NULL_MOVE && !is_legal_move(e, best)) best = NULL_MOVE;
-  if (best != NULL_MOVE && ponder != NULL_MOVE) {
-    make_move(e.pos, best);
-    if (!is_legal_move(e, ponder)) ponder = NULL_MOVE;
-    unmake_move(e.pos);
-  } else {
-    ponder = NULL_MOVE;
-  }
-  if (e.protocol == PROTOCOL_XBOARD) {
-    xboard_move_output(e, best, ponder);
-    return;
-  }
-  if (e.protocol != PROTOCOL_UCI) return;
   LineBuffer out;
   if (best == NULL_MOVE) {
     printf("info string ERROR: no best move\n");
     // The interface still needs a move: the first root move is legal.
-    const MoveList& root = e.search.plies[0].moves;
+    const MoveList& root = e.worker.plies[0].moves;
     if (root.end == root.begin) return;
     best = root.begin->move;
   }
@@ -162,6 +108,27 @@ void report_result(Engine& e, Move best, Move ponder) {
   }
   out.add("\n");
   out.flush();
+}
+
+namespace {
+
+Engine& engine(void* front) { return *static_cast<Engine*>(front); }
+
+const SearchHooks uci_hooks = {
+    [](void* front, Worker&) { report_iteration(engine(front)); },
+    [](void* front, Worker&, Move move, int number) { report_root_move(engine(front), move, number); },
+    [](void* front, Worker&) { report_progress(engine(front)); },
+    [](void* front, Worker&, Move best, Move ponder) { report_result(engine(front), best, ponder); },
+    [](void* front) { return uci_read_and_dispatch(engine(front)); },
+    true,
+    "info string",
+};
+
+}  // namespace
+
+void install_uci_reports(Engine& e) {
+  e.search.hooks = &uci_hooks;
+  e.search.front = &e;
 }
 
 }  // namespace vorn

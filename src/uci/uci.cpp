@@ -7,14 +7,13 @@
 #include <cstring>
 
 #include "board/fen.h"
+#include "core/numbers.h"
 #include "board/makemove.h"
-#include "board/movetext.h"
 #include "diag/debug.h"
-#include "movegen/movegen.h"
+#include "movegen/legal.h"
 #include "search/search.h"
-#include "search/tables.h"
-#include "core/input.h"
 #include "search/timectl.h"
+#include "uci/report.h"
 
 namespace vorn {
 
@@ -36,7 +35,6 @@ const char* const keywords[KEYWORD_COUNT] = {
 
 constexpr int MAX_WORDS = LINE_SIZE / 2 + 1;
 constexpr int FEN_TEXT_SIZE = 104;
-constexpr int MAX_LEGAL_MOVES = 256;  // no position has more than 218
 
 int select_keyword(const char* word) {
   for (int k = 0; k < KEYWORD_COUNT; ++k)
@@ -66,41 +64,28 @@ int split_words(char* line, char** words) {
   }
 }
 
-// The legal move of pos that text names, or NULL_MOVE. The generated word is returned, so
-// the position is only ever changed by a move the generator made itself.
-Move legal_move_for_text(Position& pos, const char* text, ScoredMove* storage) {
-  Move m = text_to_move(text, pos);
-  if (m == INVALID_MOVE) return NULL_MOVE;
-  MoveList list;
-  movelist_init(list, storage, pos);
-  generate_moves(list);
-  for (const ScoredMove* s = list.begin; s != list.end; ++s)
-    if (s->move == m) return s->move;
-  return NULL_MOVE;
-}
-
 void play_moves(Engine& e, char** words, int count) {
-  ScoredMove storage[MAX_LEGAL_MOVES];
+  Position& pos = e.worker.pos;
   for (int k = 0; k < count; ++k) {
-    if (e.pos.ply >= GAME_PLY_LIMIT) {
+    if (pos.ply >= GAME_PLY_LIMIT) {
       std::printf("info string Error: game too long\n");
       return;
     }
-    Move m = legal_move_for_text(e.pos, words[k], storage);
+    Move m = legal_move_for_text(pos, words[k]);
     if (m == NULL_MOVE) {
       std::printf("info string Error: illegal move %s\n", words[k]);
       return;
     }
-    make_move(e.pos, m);
+    make_move(pos, m);
   }
 }
 
 void set_root_moves(Engine& e, char** words, int count) {
-  ScoredMove storage[MAX_LEGAL_MOVES];
-  MoveList& root = e.search.plies[0].moves;
-  movelist_init(root, e.search.move_stack, e.pos);
+  Worker& w = e.worker;
+  MoveList& root = w.plies[0].moves;
+  movelist_init(root, w.move_stack, w.pos);
   for (int k = 0; k < count; ++k) {
-    Move m = legal_move_for_text(e.pos, words[k], storage);
+    Move m = legal_move_for_text(w.pos, words[k]);
     if (m == NULL_MOVE) break;
     bool listed = false;
     for (const ScoredMove* s = root.begin; s != root.end; ++s) listed |= s->move == m;
@@ -110,7 +95,7 @@ void set_root_moves(Engine& e, char** words, int count) {
   }
   root.count = uint32_t(root.end - root.begin);
   root.select_limit = int32_t(root.count);
-  e.root_moves_given = root.count > 0;
+  w.root_moves_given = root.count > 0;
 }
 
 // "fen" takes the words up to "moves" or the end of the line; returns how many it used, or -1
@@ -136,7 +121,7 @@ int read_fen(Engine& e, char** words, int count) {
   static Position scratch;
   int file_castling = 0;
   if (!reason && parse_fen(scratch, text, &file_castling, &reason)) {
-    e.pos = scratch;
+    e.worker.pos = scratch;
     e.fen_chess960 = file_castling;
     return n;
   }
@@ -146,23 +131,6 @@ int read_fen(Engine& e, char** words, int count) {
 }
 
 }  // namespace
-
-int64_t parse_number(const char* word, int64_t low, int64_t high) {
-  const char* p = word;
-  bool negative = false;
-  if (*p == '-' || *p == '+') negative = *p++ == '-';
-  int64_t value = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    int digit = *p - '0';
-    if (value > (INT64_MAX - digit) / 10) {
-      value = INT64_MAX;
-      break;
-    }
-    value = value * 10 + digit;
-  }
-  if (negative) value = -value;
-  return value < low ? low : value > high ? high : value;
-}
 
 void uci_dispatch(Engine& e) {
   char* words[MAX_WORDS];
@@ -174,17 +142,17 @@ void uci_dispatch(Engine& e) {
       debug_command(e, words[i]);
       return;
     }
-    if (e.searching && !allowed_while_searching(k)) return;
+    if (e.search.searching && !allowed_while_searching(k)) return;
     ++i;
     switch (k) {
       case KW_ISREADY:
         std::printf("readyok\n");
         return;
       case KW_PONDERHIT:
-        if (e.searching) ponder_hit(e);
+        if (e.search.searching) ponder_hit(e.search);
         return;
       case KW_STOP:
-        e.stop = 1;
+        e.search.stop = 1;
         return;
       case KW_SETOPTION: {
         int used = 0;
@@ -193,64 +161,63 @@ void uci_dispatch(Engine& e) {
         break;
       }
       case KW_UCINEWGAME:
-        clear_transposition_table(e);
-        clear_eval_cache(e);
-        clear_pawn_cache(e);
+        clear_all_tables(e.search.tables);
         reset_search(e);
         return;
       case KW_POSITION:
       case KW_REGISTER:
         break;
       case KW_STARTPOS:
-        set_start_position(e.pos);
+        set_start_position(e.worker.pos);
         e.fen_chess960 = 0;
-        e.root_moves_given = 0;
+        e.worker.root_moves_given = 0;
         break;
       case KW_FEN: {
         int used = read_fen(e, words + i, count - i);
         if (used < 0) return;
-        e.root_moves_given = 0;
+        e.worker.root_moves_given = 0;
         i += used;
         break;
       }
       case KW_MOVES:
         play_moves(e, words + i, count - i);
-        e.root_moves_given = 0;
+        e.worker.root_moves_given = 0;
         return;
       case KW_GO:
-        e.stop = 0;
+        e.search.stop = 0;
         break;
       case KW_PONDER:
-        e.pondering = 1;
+        e.search.pondering = 1;
         break;
       case KW_INFINITE:
-        e.infinite = 1;
+        e.search.limits.infinite = 1;
         break;
       case KW_SEARCHMOVES:
         set_root_moves(e, words + i, count - i);
         return;
       case KW_DEBUG:
-        e.debug = i < count && std::strncmp(words[i], "on", 2) == 0;
+        e.search.debug = i < count && std::strncmp(words[i], "on", 2) == 0;
         if (i < count) ++i;
         break;
       case KW_QUIT:
-        e.quit = 1;
-        e.stop = 1;
+        e.search.quit = 1;
+        e.search.stop = 1;
         return;
       default: {  // the limits, each with its number
         if (i >= count) return;
         const char* w = words[i++];
         int v = int(parse_number(w, INT_MIN, INT_MAX));
+        SearchLimits& l = e.search.limits;
         switch (k) {
-          case KW_WTIME: e.wtime = v; break;
-          case KW_BTIME: e.btime = v; break;
-          case KW_WINC: e.winc = v; break;
-          case KW_BINC: e.binc = v; break;
-          case KW_MOVESTOGO: e.movestogo = v; break;
-          case KW_DEPTH: e.depth = v < MAX_PLY - 1 ? v : MAX_PLY - 1; break;
-          case KW_NODES: e.nodes = parse_number(w, INT64_MIN, INT64_MAX); break;
-          case KW_MATE: e.mate = v; break;
-          case KW_MOVETIME: e.movetime = v; break;
+          case KW_WTIME: l.wtime = v; break;
+          case KW_BTIME: l.btime = v; break;
+          case KW_WINC: l.winc = v; break;
+          case KW_BINC: l.binc = v; break;
+          case KW_MOVESTOGO: l.movestogo = v; break;
+          case KW_DEPTH: l.depth = v < MAX_DEPTH ? v : MAX_DEPTH; break;
+          case KW_NODES: l.nodes = parse_number(w, INT64_MIN, INT64_MAX); break;
+          case KW_MATE: l.mate = v; break;
+          case KW_MOVETIME: l.movetime = v; break;
         }
         break;
       }
@@ -258,32 +225,49 @@ void uci_dispatch(Engine& e) {
   }
 }
 
+bool uci_read_and_dispatch(Engine& e) {
+  switch (read_command(e)) {
+    case InputStatus::END:
+      return false;
+    case InputStatus::TOO_LONG:
+      // Refused whole: a piece of it run on its own could be any command.
+      std::printf("info string Error: line too long\n");
+      return true;
+    case InputStatus::LINE:
+      uci_dispatch(e);
+      return true;
+  }
+  return true;
+}
+
 int uci_loop(Engine& e) {
   print_identification();
-  if (!e.tt.storage && !e.eval_cache.storage && !e.pawn_cache.storage) allocate_start_tables(e);
+  Search& s = e.search;
+  if (!s.tables.tt.storage && !s.tables.caches.eval.storage && !s.tables.caches.pawn.storage) allocate_start_tables(e);
   e.protocol = PROTOCOL_UCI;
-  while (!e.quit && !e.input_ended) {
-    if (!dispatch_input_line(e)) break;
-    if (e.quit) break;
-    if (e.stop) {
+  install_uci_reports(e);
+  while (!s.quit && !s.input_ended) {
+    if (!uci_read_and_dispatch(e)) break;
+    if (s.quit) break;
+    if (s.stop) {
       // A "searchmoves" list without a search would be stale by the next "go".
-      e.root_moves_given = 0;
+      e.worker.root_moves_given = 0;
       continue;
     }
-    if (!e.tt.storage || !e.eval_cache.storage || !e.pawn_cache.storage) {
+    if (!s.tables.tt.storage || !s.tables.caches.eval.storage || !s.tables.caches.pawn.storage) {
       std::printf("info string Error: no hash table, no search\n");
     } else {
-      e.searching = 1;
-      int found = search_root(e);
+      s.searching = 1;
+      int found = search_root(e.worker);
       if (!found) {
         std::printf("info string Error: No legal moves\n");
         // Every "go" gets its answer, the null move here, when the search would end;
         // until then only the commands of a running search act.
-        e.searching = 1;
-        hold_until_released(e);
-        if (!e.quit) std::printf("bestmove 0000\n");
+        s.searching = 1;
+        hold_until_released(s);
+        if (!s.quit) std::printf("bestmove 0000\n");
       }
-      e.searching = 0;
+      s.searching = 0;
     }
     reset_search(e);
   }

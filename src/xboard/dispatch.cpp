@@ -7,6 +7,7 @@
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "diag/debug.h"
+#include "core/memory.h"
 #include "search/tables.h"
 #include "core/clock.h"
 #include "xboard/handlers.h"
@@ -34,7 +35,7 @@ void unknown(Command& c) { std::printf("Error (unknown command): %s\n", c.words[
 // The context's start time measures the running clock (the search resets it when it starts).
 void start_side_clock(Engine& e, XboardState& xs) {
   xs.clock[xs.game.side].running = 1;
-  e.start_time = now_ms();
+  e.search.start_time = now_ms();
 }
 void stop_clocks(XboardState& xs) { xs.clock[0].running = xs.clock[1].running = 0; }
 
@@ -42,7 +43,7 @@ void stop_clocks(XboardState& xs) { xs.clock[0].running = xs.clock[1].running = 
 // unplayed and the command acts as when idle.
 void end_ponder(Command& c) {
   if (c.xs.pending != PENDING_PONDER) return;
-  c.e.stop = 1;
+  c.e.search.stop = 1;
   c.xs.discard = 1;
   c.xs.ponder_move = NULL_MOVE;
   c.xs.pending = PENDING_NONE;
@@ -68,14 +69,14 @@ void cmd_go(Command& c) {
   start_side_clock(c.e, c.xs);
   c.xs.pending = PENDING_THINK;
   c.xs.force = 0;
-  c.e.infinite = 0;
+  c.e.search.limits.infinite = 0;
 }
 
 void cmd_usermove(Command& c) { user_move(c.e, c.count > 1 ? c.words[1] : nullptr); }
 
 void cmd_move_now(Command& c) {
   // Only a think search has a move to play; a ponder search would merely restart.
-  if (c.xs.pending == PENDING_THINK) c.e.stop = 1;
+  if (c.xs.pending == PENDING_THINK) c.e.search.stop = 1;
 }
 
 void cmd_quit(Command& c) { xboard_quit(c.e); }
@@ -86,7 +87,7 @@ void cmd_ping(Command& c) {
   int number = word_to_int(c.words[1]);
   // Only a think search holds the answers back until its move; while pondering or
   // analysing the interface waits for the pong before it sends the opponent's move.
-  if (!c.e.stop && xs.pending != PENDING_THINK) {
+  if (!c.e.search.stop && xs.pending != PENDING_THINK) {
     std::printf("pong %d\n", number);
     return;
   }
@@ -97,7 +98,7 @@ void cmd_ping(Command& c) {
 void cmd_nothing(Command& c) { (void)c; }
 
 void cmd_result(Command& c) {
-  c.e.stop = 1;
+  c.e.search.stop = 1;
   c.xs.pending = PENDING_NONE;
 }
 
@@ -108,14 +109,14 @@ void cmd_new(Command& c) {
   XboardState& xs = c.xs;
   set_start_position(xs.game);
   e.fen_chess960 = 0;
-  e.stop = 1;
+  e.search.stop = 1;
   xs.pending = PENDING_NONE;
   stop_clocks(xs);
   xs.ponder_move = NULL_MOVE;
   xs.force = 0;
-  e.infinite = e.wtime = e.btime = e.winc = e.binc = e.movestogo = 0;
-  e.start_time = e.elapsed = e.budget = e.reserve = 0;
-  e.movetime = xs.st;
+  e.search.limits.infinite = e.search.limits.wtime = e.search.limits.btime = e.search.limits.winc = e.search.limits.binc = e.search.limits.movestogo = 0;
+  e.search.start_time = e.search.elapsed = e.search.budget = e.search.reserve = 0;
+  e.search.limits.movetime = xs.st;
   if (xs.st == 0) {
     for (int colour = 0; colour < 2; ++colour) {
       xs.clock[colour].time_left = xs.control[colour].base;
@@ -125,7 +126,7 @@ void cmd_new(Command& c) {
 }
 
 void cmd_force(Command& c) {
-  c.e.stop = 1;
+  c.e.search.stop = 1;
   c.xs.force = 1;
   stop_clocks(c.xs);
   c.xs.pending = PENDING_NONE;
@@ -147,7 +148,7 @@ void cmd_level(Command& c) {
   int base = clamp_time(read_minutes(c.words[2]));
   int increment = clamp_time(int64_t(word_to_int(c.words[3])) * 1000);
   xs.st = 0;
-  c.e.movetime = 0;
+  c.e.search.limits.movetime = 0;
   for (int colour = 0; colour < 2; ++colour) {
     xs.control[colour] = {base, increment, moves};
     xs.clock[colour].time_left = base;
@@ -160,19 +161,19 @@ void cmd_st(Command& c) {
   // Seconds per move, in force for the game it is sent in.
   c.xs.st = clamp_time(int64_t(word_to_int(c.words[1])) * 1000);
   if (c.xs.st < 0) c.xs.st = 0;
-  c.e.movetime = c.xs.st;
+  c.e.search.limits.movetime = c.xs.st;
 }
 
 void cmd_sd(Command& c) {
   if (c.count < 2) return;
   int depth = word_to_int(c.words[1]);
-  c.e.depth = depth > MAX_PLY - 1 ? MAX_PLY - 1 : depth;
+  c.e.search.limits.depth = depth > MAX_PLY - 1 ? MAX_PLY - 1 : depth;
 }
 
 void illegal_position() { std::printf("tellusererror Illegal position\n"); }
 
 void cmd_setboard(Command& c) {
-  c.e.stop = 1;
+  c.e.search.stop = 1;
   if (c.count < 7) return illegal_position();
   char fen[SETBOARD_FEN_SIZE];
   size_t used = 0;
@@ -197,14 +198,14 @@ void cmd_setboard(Command& c) {
 void cmd_hint(Command& c) { std::printf("Hint: %s\n", c.xs.hint); }
 
 void cmd_undo(Command& c) {
-  c.e.stop = 1;
+  c.e.search.stop = 1;
   if (c.xs.game.ply < 1) return;
   game_changed(c.xs);
   unmake_move(c.xs.game);
 }
 
 void cmd_remove(Command& c) {
-  c.e.stop = 1;
+  c.e.search.stop = 1;
   if (c.xs.game.ply < 2) return;
   game_changed(c.xs);
   unmake_move(c.xs.game);
@@ -225,18 +226,19 @@ void cmd_analyze(Command& c) {
 void cmd_memory(Command& c) {
   if (c.count < 2) return;
   // The search reads the tables on every node: they are never resized under it.
-  if (!c.e.stop) return;
+  if (!c.e.search.stop) return;
   int64_t mb = int64_t(word_to_int(c.words[1])) - 4;
   if (mb < TABLE_MB_MIN) mb = TABLE_MB_MIN;
   if (mb > TABLE_MB_MAX) mb = TABLE_MB_MAX;
-  if (!allocate_transposition_table(c.e, int(mb)))
+  Tables& t = c.e.search.tables;
+  if (!allocate_transposition_table(t.tt, int(mb)))
     std::printf("# memory: %d MB could not be allocated, the previous table stays\n", int(mb));
-  allocate_eval_cache(c.e, 3);
-  allocate_pawn_cache(c.e, 1);
+  allocate_eval_cache(t.caches.eval, 3);
+  allocate_pawn_cache(t.caches.pawn, 1);
 }
 
 void cmd_exit(Command& c) {
-  c.e.stop = 1;
+  c.e.search.stop = 1;
   c.xs.pending = PENDING_NONE;
 }
 
@@ -270,8 +272,8 @@ int word_to_int(const char* word) {
 }
 
 void xboard_quit(Engine& e) {
-  e.quit = 1;
-  e.stop = 1;
+  e.search.quit = 1;
+  e.search.stop = 1;
 }
 
 void answer_pings(XboardState& xs) {

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/memory.h"
 #include "search/tables.h"
 #include "xboard/handlers.h"
 
@@ -75,19 +76,19 @@ void xboard_option(Engine& e, const char* word) {
 
   if (option == 3) {
     if (!e.xboard_state->feature_sent[FEATURE_DEBUG]) return;
-    e.debug = word_to_int(value);
-    if (e.debug) std::printf("# Debug output enabled\n");
+    e.search.debug = word_to_int(value);
+    if (e.search.debug) std::printf("# Debug output enabled\n");
     return;
   }
   int mb = word_to_int(value);
   if (mb == 0) return;
   // The search reads the tables on every node: they are never resized under it.
-  if (!e.stop) return;
+  if (!e.search.stop) return;
   if (mb < TABLE_MB_MIN) mb = TABLE_MB_MIN;
   if (mb > TABLE_MB_MAX) mb = TABLE_MB_MAX;
-  int ok = option == 0 ? allocate_transposition_table(e, mb)
-           : option == 1 ? allocate_eval_cache(e, mb)
-                         : allocate_pawn_cache(e, mb);
+  int ok = option == 0 ? allocate_transposition_table(e.search.tables.tt, mb)
+           : option == 1 ? allocate_eval_cache(e.search.tables.caches.eval, mb)
+                         : allocate_pawn_cache(e.search.tables.caches.pawn, mb);
   if (!ok) std::printf("# %s: %d MB could not be allocated, the previous table stays\n", option_names[option], mb);
 }
 

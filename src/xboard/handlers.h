@@ -9,16 +9,11 @@ constexpr int FEATURE_DEBUG = 16;  // index of "debug" in the feature table
 void announce_features(XboardState& xs);
 void user_move(Engine& e, const char* text);
 void clock_update(Engine& e, int colour);
-// 0 = no draw, 1 = fifty-move rule, 2 = third repetition. storage holds one move list
-// (it is used to see whether the side to move is checkmated, which beats any claim).
-int draw_claim(Position& pos, ScoredMove* storage);
+// 0 = no draw, 1 = fifty-move rule, 2 = third repetition (a checkmate beats any claim).
+int draw_claim(Position& pos);
 void xboard_option(Engine& e, const char* word);
 void feature_rejected(Engine& e, const char* word);
 
-// Whether m is one of the legal moves of pos (storage holds one move list).
-bool move_is_legal(Position& pos, Move m, ScoredMove* storage);
-// The first legal move of pos, or NULL_MOVE.
-Move first_legal_move(Position& pos, ScoredMove* storage);
 // The board or the side to move of `game` changed under a pending search: a ponder
 // search loses its meaning, a think search must not play its result.
 void game_changed(XboardState& xs);

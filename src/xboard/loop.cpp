@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "board/makemove.h"
+#include "movegen/legal.h"
 #include "search/search.h"
 #include "search/tables.h"
 #include "core/clock.h"
@@ -20,25 +22,25 @@ namespace {
 // The clocks count only under a "level" time control; under "st" (or with no control at
 // all) they would be meaningless, and a negative one would cap the budget to nothing.
 void load_clocks(Engine& e, const XboardState& xs) {
-  const XboardControl& own = xs.control[e.pos.side];
+  const XboardControl& own = xs.control[e.worker.pos.side];
   if (xs.st != 0 || (own.base == 0 && own.increment == 0)) {
-    e.wtime = e.btime = e.winc = e.binc = e.movestogo = 0;
+    e.search.limits.wtime = e.search.limits.btime = e.search.limits.winc = e.search.limits.binc = e.search.limits.movestogo = 0;
     return;
   }
-  e.wtime = xs.clock[WHITE].time_left;
-  e.btime = xs.clock[BLACK].time_left;
-  e.winc = xs.control[WHITE].increment;
-  e.binc = xs.control[BLACK].increment;
-  e.movestogo = xs.clock[e.pos.side].moves_left;
+  e.search.limits.wtime = xs.clock[WHITE].time_left;
+  e.search.limits.btime = xs.clock[BLACK].time_left;
+  e.search.limits.winc = xs.control[WHITE].increment;
+  e.search.limits.binc = xs.control[BLACK].increment;
+  e.search.limits.movestogo = xs.clock[e.worker.pos.side].moves_left;
 }
 
-// Sets up e.pos and the limits for the pending search; false when it cannot run.
+// Sets up e.worker.pos and the limits for the pending search; false when it cannot run.
 bool prepare_search(Engine& e, XboardState& xs) {
   // Room on the undo stack for the ponder move, the search line and the reply.
   if (xs.game.ply + 2 + MAX_PLY > HISTORY_SIZE) return false;
-  e.pos = xs.game;
-  e.stop = 0;
-  e.pondering = 0;
+  e.worker.pos = xs.game;
+  e.search.stop = 0;
+  e.search.pondering = 0;
   xs.discard = 0;
   switch (xs.pending) {
     case PENDING_THINK: {
@@ -46,32 +48,32 @@ bool prepare_search(Engine& e, XboardState& xs) {
       // restarted) is the engine's own.
       XboardClock& own = xs.clock[xs.game.side];
       int64_t now = now_ms();
-      if (own.running) own.time_left = int(std::max<int64_t>(int64_t(own.time_left) - (now - e.start_time), INT32_MIN));
-      e.start_time = now;
-      e.infinite = 0;
+      if (own.running) own.time_left = int(std::max<int64_t>(int64_t(own.time_left) - (now - e.search.start_time), INT32_MIN));
+      e.search.start_time = now;
+      e.search.limits.infinite = 0;
       load_clocks(e, xs);
       return true;
     }
     case PENDING_PONDER:
       // Never make a move that is not legal, whatever happened to the game meanwhile.
-      if (!move_is_legal(e.pos, xs.ponder_move, xs.move_storage)) {
+      if (!is_legal_move(e.worker.pos, xs.ponder_move)) {
         xs.ponder_move = NULL_MOVE;
         return false;
       }
-      make_move(e.pos, xs.ponder_move);
+      make_move(e.worker.pos, xs.ponder_move);
       std::printf("Hint: %s\n", xs.hint);
-      e.pondering = 1;
-      e.infinite = 0;
+      e.search.pondering = 1;
+      e.search.limits.infinite = 0;
       load_clocks(e, xs);
       return true;
     default:
-      e.infinite = 1;
+      e.search.limits.infinite = 1;
       return true;
   }
 }
 
 int run_session(Engine& e, XboardState& xs) {
-  if (!dispatch_input_line(e) || e.quit) return 0;
+  if (!xboard_read_and_dispatch(e) || e.search.quit) return 0;
   if (xs.protover != 2) {
     std::printf("Error (Vorn requires xboard version 2)\n");
     return 0;
@@ -81,16 +83,16 @@ int run_session(Engine& e, XboardState& xs) {
   // instead of starting the same search again, until the game or the action changes.
   bool held = false;
   for (;;) {
-    if (e.quit) return 0;
+    if (e.search.quit) return 0;
     answer_pings(xs);
     // A think search still plays its move (it stops at once, as on "?").
-    if (e.input_ended && xs.pending != PENDING_THINK) return 0;
+    if (e.search.input_ended && xs.pending != PENDING_THINK) return 0;
 
     if (xs.pending == PENDING_NONE || held) {
       int pending = xs.pending;
       Key key = xs.game.key;
       int ply = xs.game.ply;
-      if (!dispatch_input_line(e)) continue;
+      if (!xboard_read_and_dispatch(e)) continue;
       if (held && (xs.pending != pending || xs.game.key != key || xs.game.ply != ply)) held = false;
       continue;
     }
@@ -102,9 +104,9 @@ int run_session(Engine& e, XboardState& xs) {
     int kind = xs.pending;
     Key key = xs.game.key;
     int ply = xs.game.ply;
-    int found = search_root(e);
-    e.stop = 1;
-    e.pondering = 0;
+    int found = search_root(e.worker);
+    e.search.stop = 1;
+    e.search.pondering = 0;
 
     if (!found) {
       // No legal move: analysis stays on, so that "undo" resumes it.
@@ -125,18 +127,60 @@ int xboard_loop(Engine& e, bool ignore_interrupt) {
   if (ignore_interrupt) std::signal(SIGINT, SIG_IGN);
 
   static_assert(sizeof(XboardState) < 512 * 1024, "the loop frame holds the game record");
-  if (!e.tt.storage) allocate_transposition_table(e, e.tt.size_mb);
-  if (!e.eval_cache.storage) allocate_eval_cache(e, e.eval_cache.size_mb);
-  if (!e.pawn_cache.storage) allocate_pawn_cache(e, e.pawn_cache.size_mb);
+  Tables& t = e.search.tables;
+  if (!t.tt.storage) allocate_transposition_table(t.tt, t.tt.size_mb);
+  if (!t.caches.eval.storage) allocate_eval_cache(t.caches.eval, t.caches.eval.size_mb);
+  if (!t.caches.pawn.storage) allocate_pawn_cache(t.caches.pawn, t.caches.pawn.size_mb);
 
   XboardState xs{};
   // Interfaces send "new" first; anything earlier acts on the start position.
   set_start_position(xs.game);
   e.protocol = PROTOCOL_XBOARD;
   e.xboard_state = &xs;
+  e.game = &xs.game;
+  install_xboard_reports(e);
   const int status = run_session(e, xs);
   e.xboard_state = nullptr;
+  e.game = nullptr;
   return status;
+}
+
+bool xboard_read_and_dispatch(Engine& e) {
+  switch (read_command(e)) {
+    case InputStatus::END:
+      return false;
+    case InputStatus::TOO_LONG: {
+      // Refused whole: a piece of it run on its own could be any command.
+      const size_t word = std::strcspn(e.line, " ");
+      std::printf("Error (line too long): %.*s\n", int(word < 32 ? word : 32), e.line);
+      return true;
+    }
+    case InputStatus::LINE:
+      xboard_dispatch(e);
+      return true;
+  }
+  return true;
+}
+
+namespace {
+
+Engine& engine(void* front) { return *static_cast<Engine*>(front); }
+
+const SearchHooks xboard_hooks = {
+    [](void* front, Worker&) { thinking_line(engine(front)); },
+    nullptr,
+    nullptr,
+    [](void* front, Worker&, Move best, Move ponder) { xboard_move_output(engine(front), best, ponder); },
+    [](void* front) { return xboard_read_and_dispatch(engine(front)); },
+    false,
+    "#",
+};
+
+}  // namespace
+
+void install_xboard_reports(Engine& e) {
+  e.search.hooks = &xboard_hooks;
+  e.search.front = &e;
 }
 
 }  // namespace vorn

@@ -6,7 +6,7 @@
 #include "board/draw.h"
 #include "board/makemove.h"
 #include "board/movetext.h"
-#include "movegen/movegen.h"
+#include "movegen/legal.h"
 #include "core/clock.h"
 #include "search/timectl.h"
 #include "xboard/handlers.h"
@@ -22,22 +22,6 @@ bool game_record_full(const Position& game) { return game.ply >= GAME_PLY_LIMIT;
 
 }  // namespace
 
-bool move_is_legal(Position& pos, Move m, ScoredMove* storage) {
-  MoveList list;
-  movelist_init(list, storage, pos);
-  generate_moves(list);
-  for (ScoredMove* p = list.begin; p != list.end; ++p)
-    if (p->move == m) return true;
-  return false;
-}
-
-Move first_legal_move(Position& pos, ScoredMove* storage) {
-  MoveList list;
-  movelist_init(list, storage, pos);
-  generate_moves(list);
-  return list.begin != list.end ? list.begin->move : NULL_MOVE;
-}
-
 void game_changed(XboardState& xs) {
   if (xs.pending == PENDING_PONDER) {
     xs.pending = PENDING_NONE;
@@ -47,10 +31,10 @@ void game_changed(XboardState& xs) {
   }
 }
 
-int draw_claim(Position& pos, ScoredMove* storage) {
+int draw_claim(Position& pos) {
   const int claim = fifty_move_rule(pos) ? 1 : threefold_repetition(pos) ? 2 : 0;
   // A mate given with the hundredth ply wins: no claim then.
-  if (claim && pos.in_check && first_legal_move(pos, storage) == NULL_MOVE) return 0;
+  if (claim && pos.in_check && first_legal_move(pos) == NULL_MOVE) return 0;
   return claim;
 }
 
@@ -66,10 +50,10 @@ void clock_update_at(Engine& e, int colour, int64_t moment) {
     clock.time_left = clamp_int(int64_t(clock.time_left) + control.base);
   }
   if (clock.running)
-    clock.time_left = clamp_int(int64_t(clock.time_left) + control.increment - (moment - e.start_time));
+    clock.time_left = clamp_int(int64_t(clock.time_left) + control.increment - (moment - e.search.start_time));
   clock.running = 0;
   xs.clock[colour ^ 1].running = 1;
-  e.start_time = moment;
+  e.search.start_time = moment;
 }
 
 // A line that arrives while a search runs waits for the next poll, up to POLL_INTERVAL
@@ -79,8 +63,8 @@ void clock_update_at(Engine& e, int colour, int64_t moment) {
 constexpr int64_t MAX_POLL_WAIT_MS = 500;
 
 int64_t poll_wait_estimate(const Engine& e, int64_t now) {
-  int64_t elapsed = now - e.start_time;
-  uint64_t nodes = e.search.stats.node_count;
+  int64_t elapsed = now - e.search.start_time;
+  uint64_t nodes = e.worker.stats.node_count;
   if (elapsed <= 0) return 0;
   int64_t wait = nodes == 0 ? elapsed : int64_t(uint64_t(elapsed) * POLL_INTERVAL / nodes);
   if (wait > elapsed) wait = elapsed;
@@ -100,23 +84,23 @@ void user_move(Engine& e, const char* text) {
     return;
   }
   Move m = text_to_move(text, game);
-  if (!move_is_legal(game, m, xs.move_storage)) {
+  if (!is_legal_move(game, m)) {
     std::printf("Illegal move: %s\n", text);
     return;
   }
   int64_t now = now_ms();
-  int64_t arrival = e.stop ? now : now - poll_wait_estimate(e, now);
+  int64_t arrival = e.search.stop ? now : now - poll_wait_estimate(e, now);
   clock_update_at(e, game.side, arrival);
 
   bool expected = xs.ponder_move != NULL_MOVE && m == xs.ponder_move;
   // The ponder search may already have ended by itself; its result then answers at once.
-  bool answer_now = expected && xs.pending == PENDING_PONDER && e.stop;
+  bool answer_now = expected && xs.pending == PENDING_PONDER && e.search.stop;
   if (expected) {
-    ponder_hit(e);
+    ponder_hit(e.search);
     // The budget counts from the arrival of the move, like the engine's clock.
-    e.budget -= now - arrival;
+    e.search.budget -= now - arrival;
   } else {
-    e.stop = 1;
+    e.search.stop = 1;
     if (xs.pending == PENDING_PONDER || xs.pending == PENDING_THINK) xs.discard = 1;
   }
   xs.ponder_move = NULL_MOVE;
@@ -124,16 +108,16 @@ void user_move(Engine& e, const char* text) {
   make_move(game, m);
 
   // Analysis claims nothing: the user is exploring, and analysis goes on past a draw.
-  int claim = xs.pending == PENDING_ANALYZE ? 0 : draw_claim(game, xs.move_storage);
+  int claim = xs.pending == PENDING_ANALYZE ? 0 : draw_claim(game);
   if (claim) {
     std::printf("1/2-1/2 {%s}\n", claim == 1 ? "Draw by 50 move rule" : "Draw by repetition");
     xs.pending = PENDING_NONE;
-    e.stop = 1;
+    e.search.stop = 1;
     return;
   }
   if (answer_now && xs.pending == PENDING_THINK) {
     xs.discard = 0;
-    xboard_move_output(e, e.pv_lines[0].moves[0], e.pv_lines[0].moves[1]);
+    xboard_move_output(e, e.worker.pv_lines[0].moves[0], e.worker.pv_lines[0].moves[1]);
   }
 }
 
@@ -141,11 +125,11 @@ void xboard_move_output(Engine& e, Move best, Move ponder) {
   XboardState& xs = *e.xboard_state;
   if (xs.pending != PENDING_THINK || xs.discard || xs.force) return;
   Position& game = xs.game;
-  if (!move_is_legal(game, best, xs.move_storage)) {
+  if (!is_legal_move(game, best)) {
     // Stopped before its first iteration completed (or nothing usable): a move must still
     // be played, or the game is lost on time.
-    Move first = e.search.plies[0].moves.begin ? e.search.plies[0].moves.begin->move : NULL_MOVE;
-    best = move_is_legal(game, first, xs.move_storage) ? first : first_legal_move(game, xs.move_storage);
+    Move first = e.worker.plies[0].moves.begin ? e.worker.plies[0].moves.begin->move : NULL_MOVE;
+    best = is_legal_move(game, first) ? first : first_legal_move(game);
     ponder = NULL_MOVE;
     if (best == NULL_MOVE) {
       xs.pending = PENDING_NONE;
@@ -158,7 +142,7 @@ void xboard_move_output(Engine& e, Move best, Move ponder) {
   clock_update(e, game.side);
   make_move(game, best);
   xs.pending = PENDING_NONE;
-  if (xs.hard && ponder != NULL_MOVE && !game_record_full(game) && move_is_legal(game, ponder, xs.move_storage)) {
+  if (xs.hard && ponder != NULL_MOVE && !game_record_full(game) && is_legal_move(game, ponder)) {
     move_to_text(xs.hint, ponder, game, move_dialect(e));
     xs.ponder_move = ponder;
     xs.pending = PENDING_PONDER;
@@ -167,14 +151,14 @@ void xboard_move_output(Engine& e, Move best, Move ponder) {
 
 void thinking_line(Engine& e) {
   XboardState& xs = *e.xboard_state;
-  const PVLine& line = e.pv_lines[0];
+  const PVLine& line = e.worker.pv_lines[0];
   int dialect = move_dialect(e);
-  if (xs.pending == PENDING_ANALYZE && line.moves[0] != NULL_MOVE && move_is_legal(e.pos, line.moves[0], xs.move_storage))
-    move_to_text(xs.hint, line.moves[0], e.pos, dialect);
+  if (xs.pending == PENDING_ANALYZE && line.moves[0] != NULL_MOVE && is_legal_move(e.worker.pos, line.moves[0]))
+    move_to_text(xs.hint, line.moves[0], e.worker.pos, dialect);
   if (xs.nopost) return;
 
-  std::printf("%3d %6d %10lld %10llu ", line.depth, line.score, (long long)(e.elapsed / 10),
-              (unsigned long long)e.search.stats.node_count);
+  std::printf("%3d %6d %10lld %10llu ", line.depth, line.score, (long long)(e.search.elapsed / 10),
+              (unsigned long long)e.worker.stats.node_count);
   int limit = MAX_PLY;
   int magnitude = std::abs(line.score);
   if (magnitude >= MATE_BOUND && MATE - magnitude < limit) limit = MATE - magnitude;
@@ -182,14 +166,14 @@ void thinking_line(Engine& e) {
   // checked) where it is played; a line that runs into another branch is cut there.
   int made = 0;
   char text[16];
-  while (made < limit && line.moves[made] != NULL_MOVE && e.pos.ply < HISTORY_SIZE - 1 &&
-         move_is_legal(e.pos, line.moves[made], xs.move_storage)) {
-    move_to_text(text, line.moves[made], e.pos, dialect);
+  while (made < limit && line.moves[made] != NULL_MOVE && e.worker.pos.ply < HISTORY_SIZE - 1 &&
+         is_legal_move(e.worker.pos, line.moves[made])) {
+    move_to_text(text, line.moves[made], e.worker.pos, dialect);
     std::printf("%s ", text);
-    make_move(e.pos, line.moves[made]);
+    make_move(e.worker.pos, line.moves[made]);
     ++made;
   }
-  for (int i = 0; i < made; ++i) unmake_move(e.pos);
+  for (int i = 0; i < made; ++i) unmake_move(e.worker.pos);
   std::printf("\n");
 }
 

@@ -1,12 +1,11 @@
 // The xboard (protocol 2) front end.
 #pragma once
-#include "core/engine.h"
+#include "frontend/engine.h"
 
 namespace vorn {
 
 constexpr int PENDING_NONE = 0, PENDING_THINK = 1, PENDING_PONDER = 2, PENDING_ANALYZE = 3;
 constexpr int FEATURE_COUNT = 20;
-constexpr int XBOARD_MOVE_STORAGE = 256;
 constexpr int PING_QUEUE_SIZE = 64;
 
 struct XboardClock {
@@ -35,7 +34,6 @@ struct XboardState {
   int nopost;
   int discard;
   char hint[12];
-  ScoredMove move_storage[XBOARD_MOVE_STORAGE];
   int feature_sent[FEATURE_COUNT];
 };
 
@@ -43,6 +41,11 @@ struct XboardState {
 // With ignore_interrupt, SIGINT is ignored (an interface may send it on every move).
 int xboard_loop(Engine& e, bool ignore_interrupt);
 void xboard_dispatch(Engine& e);
+// Reads one command line and dispatches it (a line too long to be read whole is refused
+// with a message); false at end of input.
+bool xboard_read_and_dispatch(Engine& e);
+// Makes the thinking and move output the reports of e's searches.
+void install_xboard_reports(Engine& e);
 void thinking_line(Engine& e);
 void xboard_move_output(Engine& e, Move best, Move ponder);
 

@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "board/fen.h"
-#include "core/engine.h"
+#include "core/numbers.h"
+#include "frontend/engine.h"
 #include "uci/uci.h"
 
 using namespace vorn;
@@ -19,69 +20,69 @@ Engine& fresh_engine() {
 }
 
 void set_limits(Engine& e) {
-  e.infinite = 1;
-  e.wtime = 60000;
-  e.btime = 50000;
-  e.winc = 1000;
-  e.binc = 900;
-  e.movestogo = 20;
-  e.budget = 1234;
-  e.depth = 7;
-  e.nodes = 5000;
-  e.mate = 3;
-  e.movetime = 100;
-  e.root_moves_given = 1;
-  e.pondering = 1;
-  e.stop = 0;
-  e.search.iteration = 5;
-  e.search.stats.node_count = 99;
-  e.search.move_stack[17].score = 42;
+  e.search.limits.infinite = 1;
+  e.search.limits.wtime = 60000;
+  e.search.limits.btime = 50000;
+  e.search.limits.winc = 1000;
+  e.search.limits.binc = 900;
+  e.search.limits.movestogo = 20;
+  e.search.budget = 1234;
+  e.search.limits.depth = 7;
+  e.search.limits.nodes = 5000;
+  e.search.limits.mate = 3;
+  e.search.limits.movetime = 100;
+  e.worker.root_moves_given = 1;
+  e.search.pondering = 1;
+  e.search.stop = 0;
+  e.worker.iteration = 5;
+  e.worker.stats.node_count = 99;
+  e.worker.move_stack[17].score = 42;
 }
 
 }  // namespace
 
 TEST(EngineContext, FreshContextHoldsTheDefaults) {
   Engine& e = fresh_engine();
-  EXPECT_EQ(e.stop, 1);
-  EXPECT_EQ(e.tt.size_mb, 128);
-  EXPECT_EQ(e.eval_cache.size_mb, 3);
-  EXPECT_EQ(e.pawn_cache.size_mb, 1);
-  EXPECT_EQ(e.tt.storage, nullptr);
-  EXPECT_EQ(e.multipv, 1);
+  EXPECT_EQ(e.search.stop, 1);
+  EXPECT_EQ(e.search.tables.tt.size_mb, 128);
+  EXPECT_EQ(e.search.tables.caches.eval.size_mb, 3);
+  EXPECT_EQ(e.search.tables.caches.pawn.size_mb, 1);
+  EXPECT_EQ(e.search.tables.tt.storage, nullptr);
+  EXPECT_EQ(e.search.limits.multipv, 1);
   EXPECT_EQ(e.info_depth, 1);
   EXPECT_EQ(e.fen_dialect, FEN_STANDARD);
   EXPECT_EQ(e.protocol, PROTOCOL_NONE);
-  EXPECT_EQ(e.debug, 0);
+  EXPECT_EQ(e.search.debug, 0);
   EXPECT_EQ(e.xboard_state, nullptr);
   char fen[FEN_BUFFER_SIZE];
-  write_fen(e.pos, fen);
+  write_fen(e.worker.pos, fen);
   EXPECT_STREQ(fen, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
 }
 
 TEST(EngineContext, ResetUnderUciClearsClocksAndLimits) {
   Engine& e = fresh_engine();
   e.protocol = PROTOCOL_UCI;
-  e.multipv = 4;
+  e.search.limits.multipv = 4;
   set_limits(e);
   reset_search(e);
-  EXPECT_EQ(e.infinite, 0);
-  EXPECT_EQ(e.wtime, 0);
-  EXPECT_EQ(e.btime, 0);
-  EXPECT_EQ(e.winc, 0);
-  EXPECT_EQ(e.binc, 0);
-  EXPECT_EQ(e.movestogo, 0);
-  EXPECT_EQ(e.budget, 0);
-  EXPECT_EQ(e.depth, 0);
-  EXPECT_EQ(e.nodes, 0);
-  EXPECT_EQ(e.mate, 0);
-  EXPECT_EQ(e.movetime, 0);
-  EXPECT_EQ(e.root_moves_given, 0);
-  EXPECT_EQ(e.pondering, 0);
-  EXPECT_EQ(e.stop, 1);
-  EXPECT_EQ(e.search.iteration, 0);
-  EXPECT_EQ(e.search.stats.node_count, 0u);
-  EXPECT_EQ(e.search.move_stack[17].score, 0);
-  EXPECT_EQ(e.multipv, 4);  // options are not limits
+  EXPECT_EQ(e.search.limits.infinite, 0);
+  EXPECT_EQ(e.search.limits.wtime, 0);
+  EXPECT_EQ(e.search.limits.btime, 0);
+  EXPECT_EQ(e.search.limits.winc, 0);
+  EXPECT_EQ(e.search.limits.binc, 0);
+  EXPECT_EQ(e.search.limits.movestogo, 0);
+  EXPECT_EQ(e.search.budget, 0);
+  EXPECT_EQ(e.search.limits.depth, 0);
+  EXPECT_EQ(e.search.limits.nodes, 0);
+  EXPECT_EQ(e.search.limits.mate, 0);
+  EXPECT_EQ(e.search.limits.movetime, 0);
+  EXPECT_EQ(e.worker.root_moves_given, 0);
+  EXPECT_EQ(e.search.pondering, 0);
+  EXPECT_EQ(e.search.stop, 1);
+  EXPECT_EQ(e.worker.iteration, 0);
+  EXPECT_EQ(e.worker.stats.node_count, 0u);
+  EXPECT_EQ(e.worker.move_stack[17].score, 0);
+  EXPECT_EQ(e.search.limits.multipv, 4);  // options are not limits
 }
 
 TEST(EngineContext, ResetUnderXboardKeepsTheClocks) {
@@ -89,18 +90,18 @@ TEST(EngineContext, ResetUnderXboardKeepsTheClocks) {
   e.protocol = PROTOCOL_XBOARD;
   set_limits(e);
   reset_search(e);
-  EXPECT_EQ(e.infinite, 1);
-  EXPECT_EQ(e.wtime, 60000);
-  EXPECT_EQ(e.btime, 50000);
-  EXPECT_EQ(e.winc, 1000);
-  EXPECT_EQ(e.binc, 900);
-  EXPECT_EQ(e.movestogo, 20);
-  EXPECT_EQ(e.budget, 1234);
-  EXPECT_EQ(e.depth, 0);
-  EXPECT_EQ(e.nodes, 0);
-  EXPECT_EQ(e.movetime, 0);
-  EXPECT_EQ(e.stop, 1);
-  EXPECT_EQ(e.search.iteration, 0);
+  EXPECT_EQ(e.search.limits.infinite, 1);
+  EXPECT_EQ(e.search.limits.wtime, 60000);
+  EXPECT_EQ(e.search.limits.btime, 50000);
+  EXPECT_EQ(e.search.limits.winc, 1000);
+  EXPECT_EQ(e.search.limits.binc, 900);
+  EXPECT_EQ(e.search.limits.movestogo, 20);
+  EXPECT_EQ(e.search.budget, 1234);
+  EXPECT_EQ(e.search.limits.depth, 0);
+  EXPECT_EQ(e.search.limits.nodes, 0);
+  EXPECT_EQ(e.search.limits.movetime, 0);
+  EXPECT_EQ(e.search.stop, 1);
+  EXPECT_EQ(e.worker.iteration, 0);
 }
 
 TEST(EngineContext, MoveDialect) {

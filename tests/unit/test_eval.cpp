@@ -6,7 +6,7 @@
 #include <string>
 
 #include "board/fen.h"
-#include "core/engine.h"
+#include "frontend/engine.h"
 #include "eval/eval.h"
 
 using namespace vorn;
@@ -20,8 +20,8 @@ Engine& engine() {
   static bool ready = false;
   if (!ready) {
     init_context(e);
-    EXPECT_EQ(allocate_eval_cache(e, 1), 1);
-    EXPECT_EQ(allocate_pawn_cache(e, 1), 1);
+    EXPECT_EQ(allocate_eval_cache(e.search.tables.caches.eval, 1), 1);
+    EXPECT_EQ(allocate_pawn_cache(e.search.tables.caches.pawn, 1), 1);
     ready = true;
   }
   return e;
@@ -30,16 +30,19 @@ Engine& engine() {
 Engine& load(const char* fen) {
   Engine& e = engine();
   int file_castling = 0;
-  EXPECT_EQ(parse_fen(e.pos, fen, &file_castling), 1) << fen;
+  EXPECT_EQ(parse_fen(e.worker.pos, fen, &file_castling), 1) << fen;
   return e;
 }
 
-int cached_eval(const std::string& fen) { return evaluate(load(fen.c_str()), FULL_LOW, FULL_HIGH); }
+int cached_eval(const std::string& fen) {
+  Engine& e = load(fen.c_str());
+  return evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, FULL_LOW, FULL_HIGH);
+}
 
 int full_eval(const char* fen) {
   Engine& e = load(fen);
-  clear_eval_cache(e);
-  return evaluate(e, FULL_LOW, FULL_HIGH);
+  clear_eval_cache(e.search.tables.caches.eval);
+  return evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, FULL_LOW, FULL_HIGH);
 }
 
 // A FEN with the given pieces ("Ke1", "nd5", ...: letter then square) and side to move.
@@ -156,50 +159,50 @@ TEST(Evaluate, SideToMoveTurnsTheSign) {
   for (const char* placement : placements) {
     std::string white = std::string(placement) + " w - - 0 1", black = std::string(placement) + " b - - 0 1";
     Engine& e = engine();
-    clear_eval_cache(e);
+    clear_eval_cache(e.search.tables.caches.eval);
     int w = cached_eval(white);
-    uint64_t hits = e.search.stats.eval_hits;
+    uint64_t hits = e.worker.stats.eval.eval_hits;
     int b = cached_eval(black);
     EXPECT_EQ(b, -w) << placement;
     // Read back from the cache: the same values, counted as hits.
     EXPECT_EQ(cached_eval(white), w);
     EXPECT_EQ(cached_eval(black), b);
-    EXPECT_EQ(e.search.stats.eval_hits, hits + 2);
+    EXPECT_EQ(e.worker.stats.eval.eval_hits, hits + 2);
   }
 }
 
 TEST(Evaluate, LazyExit) {
   Engine& e = load("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
-  clear_eval_cache(e);
-  const EvalCacheEntry& slot = e.eval_cache.storage[e.pos.key & e.eval_cache.index_mask];
-  uint64_t calls = e.search.stats.eval_calls, hits = e.search.stats.eval_hits;
+  clear_eval_cache(e.search.tables.caches.eval);
+  const EvalCacheEntry& slot = e.search.tables.caches.eval.storage[e.worker.pos.key & e.search.tables.caches.eval.index_mask];
+  uint64_t calls = e.worker.stats.eval.eval_calls, hits = e.worker.stats.eval.eval_hits;
 
-  EXPECT_EQ(evaluate(e, -10, 10), 520);
+  EXPECT_EQ(evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, -10, 10), 520);
   EXPECT_EQ(slot.key, 0u) << "the lazy value is not stored";
-  EXPECT_EQ(e.search.stats.eval_calls, calls + 1);
+  EXPECT_EQ(e.worker.stats.eval.eval_calls, calls + 1);
 
   // Cached now, but material alone still settles the narrow window first.
-  int full = evaluate(e, FULL_LOW, FULL_HIGH);
-  EXPECT_EQ(slot.key, e.pos.key);
+  int full = evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, FULL_LOW, FULL_HIGH);
+  EXPECT_EQ(slot.key, e.worker.pos.key);
   EXPECT_NE(full, 520);
-  EXPECT_EQ(evaluate(e, -10, 10), 520);
-  EXPECT_EQ(e.search.stats.eval_hits, hits);
+  EXPECT_EQ(evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, -10, 10), 520);
+  EXPECT_EQ(e.worker.stats.eval.eval_hits, hits);
 
   // The exit is skipped only when the window reaches into the mate scores at both ends.
-  EXPECT_EQ(evaluate(e, -MATE_BOUND, MATE_BOUND), full);
-  EXPECT_EQ(e.search.stats.eval_hits, hits + 1);
-  EXPECT_EQ(evaluate(e, -MATE_BOUND, 10), 520);
-  EXPECT_EQ(evaluate(e, 1000, MATE_BOUND), 520);
-  EXPECT_EQ(evaluate(e, -MATE_BOUND + 1, MATE_BOUND), full);
+  EXPECT_EQ(evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, -MATE_BOUND, MATE_BOUND), full);
+  EXPECT_EQ(e.worker.stats.eval.eval_hits, hits + 1);
+  EXPECT_EQ(evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, -MATE_BOUND, 10), 520);
+  EXPECT_EQ(evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, 1000, MATE_BOUND), 520);
+  EXPECT_EQ(evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, -MATE_BOUND + 1, MATE_BOUND), full);
   // Within the margin the lazy exit does not answer.
-  EXPECT_EQ(evaluate(e, 300, 700), full);
-  EXPECT_EQ(e.search.stats.eval_calls, calls + 8);
+  EXPECT_EQ(evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, 300, 700), full);
+  EXPECT_EQ(e.worker.stats.eval.eval_calls, calls + 8);
 }
 
 TEST(Evaluate, WorksWithoutCacheStorage) {
   static Engine e;
   init_context(e);
-  EXPECT_EQ(evaluate(e, FULL_LOW, FULL_HIGH), 2);
+  EXPECT_EQ(evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, FULL_LOW, FULL_HIGH), 2);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "frontend/engine.h"
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movetext.h"
@@ -22,9 +23,9 @@ Engine& engine() {
   static Engine* e = [] {
     auto* p = new Engine;
     init_context(*p);
-    allocate_transposition_table(*p, 1);
-    allocate_eval_cache(*p, 1);
-    allocate_pawn_cache(*p, 1);
+    allocate_transposition_table(p->search.tables.tt, 1);
+    allocate_eval_cache(p->search.tables.caches.eval, 1);
+    allocate_pawn_cache(p->search.tables.caches.pawn, 1);
     return p;
   }();
   return *e;
@@ -33,19 +34,19 @@ Engine& engine() {
 // A fresh search state over the given position, as if a root move had led to ply 1.
 Engine& setup(const char* fen) {
   Engine& e = engine();
-  clear_transposition_table(e);
-  clear_eval_cache(e);
-  clear_pawn_cache(e);
+  clear_transposition_table(e.search.tables.tt);
+  clear_eval_cache(e.search.tables.caches.eval);
+  clear_pawn_cache(e.search.tables.caches.pawn);
   reset_search(e);
   int file_castling = 0;
   static Position parsed;
   EXPECT_EQ(parse_fen(parsed, fen, &file_castling), 1) << fen;
-  std::memcpy(&e.pos, &parsed, sizeof parsed);
-  e.infinite = 1;  // polls never stop these searches for time
-  e.stop = 0;
-  movelist_init(e.search.plies[0].moves, e.search.move_stack, e.pos);
-  e.search.root_material[WHITE] = e.pos.material[WHITE];
-  e.search.root_material[BLACK] = e.pos.material[BLACK];
+  std::memcpy(&e.worker.pos, &parsed, sizeof parsed);
+  e.search.limits.infinite = 1;  // polls never stop these searches for time
+  e.search.stop = 0;
+  movelist_init(e.worker.plies[0].moves, e.worker.move_stack, e.worker.pos);
+  e.worker.root_material[WHITE] = e.worker.pos.material[WHITE];
+  e.worker.root_material[BLACK] = e.worker.pos.material[BLACK];
   return e;
 }
 
@@ -56,9 +57,9 @@ void play(Engine& e, const char* moves) {
     while (p[n] && p[n] != ' ') ++n;
     std::memcpy(text, p, n);
     text[n] = 0;
-    Move m = text_to_move(text, e.pos);
+    Move m = text_to_move(text, e.worker.pos);
     ASSERT_NE(m, INVALID_MOVE) << text;
-    make_move(e.pos, m);
+    make_move(e.worker.pos, m);
     p += n;
     while (*p == ' ') ++p;
   }
@@ -96,50 +97,50 @@ TEST(Reductions, TellingRows) {
 
 TEST(DrawRules, FiftyMovesAndRepetitions) {
   Engine& e = setup("8/8/8/4k3/8/8/8/4K2Q w - - 100 80");
-  EXPECT_TRUE(is_draw(e.pos));
-  e.pos.halfmove_clock = 99;
-  EXPECT_FALSE(is_draw(e.pos));
+  EXPECT_TRUE(is_draw(e.worker.pos));
+  e.worker.pos.halfmove_clock = 99;
+  EXPECT_FALSE(is_draw(e.worker.pos));
 
   // Back to the start position after four knight moves: a repetition.
   e = setup(START);
   play(e, "g1f3 g8f6 f3g1 f6g8");
-  EXPECT_EQ(e.pos.halfmove_clock, 4);
-  EXPECT_TRUE(is_draw(e.pos));
+  EXPECT_EQ(e.worker.pos.halfmove_clock, 4);
+  EXPECT_TRUE(is_draw(e.worker.pos));
   // A clock below 4 is never a repetition, whatever the keys say.
-  e.pos.halfmove_clock = 3;
-  EXPECT_FALSE(is_draw(e.pos));
+  e.worker.pos.halfmove_clock = 3;
+  EXPECT_FALSE(is_draw(e.worker.pos));
 
   // An occurrence 6 plies back is looked for only when the clock reaches 6.
   e = setup(START);
   play(e, "g1f3 g8f6 b1c3 b8c6 f3g1 f6g8");
-  e.pos.history[e.pos.ply - 6].key = e.pos.key;
-  e.pos.halfmove_clock = 5;
-  EXPECT_FALSE(is_draw(e.pos));
-  e.pos.halfmove_clock = 6;
-  EXPECT_TRUE(is_draw(e.pos));
+  e.worker.pos.history[e.worker.pos.ply - 6].key = e.worker.pos.key;
+  e.worker.pos.halfmove_clock = 5;
+  EXPECT_FALSE(is_draw(e.worker.pos));
+  e.worker.pos.halfmove_clock = 6;
+  EXPECT_TRUE(is_draw(e.worker.pos));
 
   // A FEN's clock reaches further back than the moves made since: only those are compared.
   e = setup("4k3/8/8/8/8/8/8/R3K3 w - - 50 60");
   play(e, "a1a2 e8d8");
-  EXPECT_EQ(e.pos.ply, 2);
-  EXPECT_FALSE(is_draw(e.pos));
-  e.pos.history[0].key = e.pos.key;
-  EXPECT_TRUE(is_draw(e.pos));
+  EXPECT_EQ(e.worker.pos.ply, 2);
+  EXPECT_FALSE(is_draw(e.worker.pos));
+  e.worker.pos.history[0].key = e.worker.pos.key;
+  EXPECT_TRUE(is_draw(e.worker.pos));
 }
 
 TEST(DrawRules, NodesReturnZeroBeforeTheTable) {
   // A mate in one for White, but the clock has run out: the node is a draw.
   Engine& e = setup("6k1/5ppp/8/8/8/8/8/R5K1 w - - 100 80");
-  EXPECT_EQ(search_pv(-MATE, MATE, 1, 3, e), 0);
-  EXPECT_EQ(search_zero_window(100, 1, 3, e), 0);
-  EXPECT_EQ(e.search.stats.node_count, 0u);
+  EXPECT_EQ(search_pv(e.worker, -MATE, MATE, 1, 3), 0);
+  EXPECT_EQ(search_zero_window(e.worker, 100, 1, 3), 0);
+  EXPECT_EQ(e.worker.stats.node_count, 0u);
 }
 
 TEST(ZeroWindow, FutilityAndRazoringConditions) {
   // Material is level, so the lazy exit of the evaluation cannot decide these windows alone.
   const char* fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
   Engine& e0 = setup(fen);
-  const int base = evaluate(e0, -MATE, MATE);
+  const int base = evaluate(e0.worker.pos, e0.search.tables.caches, e0.worker.stats.eval, -MATE, MATE);
   struct Case {
     int depth;
     int reducible;
@@ -150,21 +151,21 @@ TEST(ZeroWindow, FutilityAndRazoringConditions) {
   for (const Case& c : cases) {
     Engine& e = setup(fen);
     const int beta = base + c.offset;
-    const int seen = evaluate(e, beta - 1, beta);
+    const int seen = evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, beta - 1, beta);
     const bool prune = c.reducible == 1 && ((c.depth == 1 && seen + 300 < beta) || (c.depth == 2 && seen + 900 < beta));
-    e.search.plies[0].reducible = c.reducible;
-    search_zero_window(beta, 1, c.depth, e);
-    const uint64_t pruned = c.depth == 1 ? e.search.stats.futility_count : e.search.stats.razor_count;
+    e.worker.plies[0].reducible = c.reducible;
+    search_zero_window(e.worker, beta, 1, c.depth);
+    const uint64_t pruned = c.depth == 1 ? e.worker.stats.futility_count : e.worker.stats.razor_count;
     EXPECT_EQ(pruned, prune ? 1u : 0u) << "depth " << c.depth << " offset " << c.offset << " eval " << seen;
     if (!prune) {
-      EXPECT_EQ(e.search.stats.futility_count + e.search.stats.razor_count, 0u);
+      EXPECT_EQ(e.worker.stats.futility_count + e.worker.stats.razor_count, 0u);
     }
   }
   // Far below beta both prune, at any offset this large.
   Engine& e = setup(fen);
-  e.search.plies[0].reducible = 1;
-  search_zero_window(base + 2000, 1, 1, e);
-  EXPECT_EQ(e.search.stats.futility_count, 1u);
+  e.worker.plies[0].reducible = 1;
+  search_zero_window(e.worker, base + 2000, 1, 1);
+  EXPECT_EQ(e.worker.stats.futility_count, 1u);
 }
 
 TEST(ZeroWindow, NullMoveConditions) {
@@ -185,10 +186,10 @@ TEST(ZeroWindow, NullMoveConditions) {
   // of their own, so the count is this node's alone.
   for (const Case& c : cases) {
     Engine& e = setup(c.fen);
-    e.search.plies[0].null_move_made = c.parent_null;
-    search_zero_window(-MATE + 100, 1, 1, e);  // beta far below: the null move would cut
-    EXPECT_EQ(e.search.stats.null_try_count, c.tried ? 1u : 0u) << c.fen << " " << c.parent_null;
-    EXPECT_EQ(e.search.stats.null_cutoff_count, c.tried ? 1u : 0u);
+    e.worker.plies[0].null_move_made = c.parent_null;
+    search_zero_window(e.worker, -MATE + 100, 1, 1);  // beta far below: the null move would cut
+    EXPECT_EQ(e.worker.stats.null_try_count, c.tried ? 1u : 0u) << c.fen << " " << c.parent_null;
+    EXPECT_EQ(e.worker.stats.null_cutoff_count, c.tried ? 1u : 0u);
   }
 }
 
@@ -205,31 +206,31 @@ TEST(ZeroWindow, NullMoveVetoFromAnUpperEntry) {
                         {TT_EXACT, beta - 1, false}};
   for (const Case& c : cases) {
     Engine& e = setup(fen);
-    tt_store(e, 1, 0, c.flag, c.value, NULL_MOVE);
-    search_zero_window(beta, 1, 1, e);
-    EXPECT_EQ(e.search.stats.null_try_count, c.vetoed ? 0u : 1u) << c.flag << " " << c.value;
+    tt_store(e.search.tables.tt, e.worker.pos.key, 1, 0, c.flag, c.value, NULL_MOVE);
+    search_zero_window(e.worker, beta, 1, 1);
+    EXPECT_EQ(e.worker.stats.null_try_count, c.vetoed ? 0u : 1u) << c.flag << " " << c.value;
   }
 }
 
 TEST(MoveStackGuard, ShortStackMakesALeaf) {
   Engine& e = setup(START);
-  MoveList& root = e.search.plies[0].moves;
-  root.end = e.search.move_stack + MOVE_STACK_SIZE - MOVE_STACK_RESERVE + 1;
-  e.search.plies[0].pv[1] = 0x12345;  // the field after the stack must stay untouched
-  const int seen = evaluate(e, -50, 50);
-  const int score = search_pv(-50, 50, 1, 6, e);
+  MoveList& root = e.worker.plies[0].moves;
+  root.end = e.worker.move_stack + MOVE_STACK_SIZE - MOVE_STACK_RESERVE + 1;
+  e.worker.plies[0].pv[1] = 0x12345;  // the field after the stack must stay untouched
+  const int seen = evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, -50, 50);
+  const int score = search_pv(e.worker, -50, 50, 1, 6);
   EXPECT_EQ(score, seen < -50 ? -50 : seen > 50 ? 50 : seen);
-  const int zw = search_zero_window(1, 1, 6, e);
+  const int zw = search_zero_window(e.worker, 1, 1, 6);
   EXPECT_TRUE(zw == 0 || zw == 1);
-  EXPECT_EQ(e.search.plies[0].pv[1], 0x12345u);
+  EXPECT_EQ(e.worker.plies[0].pv[1], 0x12345u);
   // With room left the same node searches its moves.
-  root.end = e.search.move_stack + MOVE_STACK_SIZE - MOVE_STACK_RESERVE - 40;
-  search_pv(-50, 50, 1, 2, e);
-  EXPECT_GT(e.search.stats.node_count, 0u);
+  root.end = e.worker.move_stack + MOVE_STACK_SIZE - MOVE_STACK_RESERVE - 40;
+  search_pv(e.worker, -50, 50, 1, 2);
+  EXPECT_GT(e.worker.stats.node_count, 0u);
 }
 
 TEST(PVRows, UpdateCopiesTheChildRowUpToItsEnd) {
-  static SearchState s;
+  static Worker s;
   std::memset(&s, 0, sizeof s);
   s.plies[4].pv[4] = 11;
   s.plies[4].pv[5] = 12;
@@ -249,20 +250,20 @@ TEST(PVRows, UpdateCopiesTheChildRowUpToItsEnd) {
 
 TEST(PVLines, InsertKeepsDeepestBestFirst) {
   Engine& e = setup(START);
-  e.multipv = 3;
-  for (PVLine& l : e.pv_lines) {
+  e.search.limits.multipv = 3;
+  for (PVLine& l : e.worker.pv_lines) {
     l.score = -MATE;
     l.depth = 0;
     std::memset(l.moves, 0, sizeof l.moves);
   }
   auto insert = [&](Move first, int depth, int score) {
-    e.search.plies[0].pv[0] = first;
-    e.search.plies[0].pv[1] = 0;
-    insert_pv_line(e, depth, score);
+    e.worker.plies[0].pv[0] = first;
+    e.worker.plies[0].pv[1] = 0;
+    insert_pv_line(e.worker, depth, score);
   };
   auto order = [&] {
     std::string s;
-    for (int k = 0; k < 3; ++k) s += std::to_string(e.pv_lines[k].moves[0]) + ":" + std::to_string(e.pv_lines[k].depth) + ":" + std::to_string(e.pv_lines[k].score) + " ";
+    for (int k = 0; k < 3; ++k) s += std::to_string(e.worker.pv_lines[k].moves[0]) + ":" + std::to_string(e.worker.pv_lines[k].depth) + ":" + std::to_string(e.worker.pv_lines[k].score) + " ";
     return s;
   };
   insert(1, 1, 50);
@@ -275,13 +276,13 @@ TEST(PVLines, InsertKeepsDeepestBestFirst) {
   EXPECT_EQ(order(), "4:2:10 3:1:80 1:1:50 ");
   insert(5, 2, 30);
   EXPECT_EQ(order(), "5:2:30 4:2:10 3:1:80 ");
-  EXPECT_EQ(e.pv_lines[0].bound, 0);
+  EXPECT_EQ(e.worker.pv_lines[0].bound, 0);
 
   // One line: always overwritten.
-  e.multipv = 1;
+  e.search.limits.multipv = 1;
   insert(6, 3, -100);
-  EXPECT_EQ(e.pv_lines[0].moves[0], 6u);
-  EXPECT_EQ(e.pv_lines[0].score, -100);
+  EXPECT_EQ(e.worker.pv_lines[0].moves[0], 6u);
+  EXPECT_EQ(e.worker.pv_lines[0].score, -100);
 }
 
 TEST(MateLimit, AnyMateWithinTheLimit) {
@@ -297,7 +298,7 @@ TEST(MateLimit, AnyMateWithinTheLimit) {
       {32, MATE_BOUND, true}, {31, MATE_BOUND, false}, {5, MATE_BOUND - 1, false},
   };
   for (const Case& c : cases) {
-    e.mate = c.mate;
-    EXPECT_EQ(check_mate_target(e, c.score), c.ends) << c.mate << " " << c.score;
+    e.search.limits.mate = c.mate;
+    EXPECT_EQ(check_mate_target(e.worker, c.score), c.ends) << c.mate << " " << c.score;
   }
 }

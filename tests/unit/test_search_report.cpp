@@ -9,11 +9,13 @@
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movetext.h"
-#include "core/engine.h"
+#include "frontend/engine.h"
 #include "search/stats.h"
 #include "search/tables.h"
 #include "search/timectl.h"
 #include "uci/report.h"
+#include "xboard/xboard.h"
+#include "search/search.h"
 
 using namespace vorn;
 
@@ -23,25 +25,35 @@ Engine& engine() {
   static Engine* e = [] {
     auto* p = new Engine;
     init_context(*p);
-    allocate_transposition_table(*p, 1);
-    allocate_eval_cache(*p, 1);
-    allocate_pawn_cache(*p, 1);
+    allocate_transposition_table(p->search.tables.tt, 1);
+    allocate_eval_cache(p->search.tables.caches.eval, 1);
+    allocate_pawn_cache(p->search.tables.caches.pawn, 1);
     return p;
   }();
   return *e;
 }
 
+void use_protocol(Engine& e, Protocol protocol) {
+  e.protocol = protocol;
+  if (protocol == PROTOCOL_UCI)
+    install_uci_reports(e);
+  else if (protocol == PROTOCOL_XBOARD)
+    install_xboard_reports(e);
+  else
+    e.search.hooks = nullptr;
+}
+
 Engine& setup(const char* fen, int protocol) {
   Engine& e = engine();
-  e.protocol = protocol;
+  use_protocol(e, Protocol(protocol));
   reset_search(e);
   int file_castling = 0;
   static Position parsed;
   EXPECT_EQ(parse_fen(parsed, fen, &file_castling), 1);
-  std::memcpy(&e.pos, &parsed, sizeof parsed);
-  e.multipv = 1;
-  e.debug = 0;
-  for (PVLine& l : e.pv_lines) {
+  std::memcpy(&e.worker.pos, &parsed, sizeof parsed);
+  e.search.limits.multipv = 1;
+  e.search.debug = 0;
+  for (PVLine& l : e.worker.pv_lines) {
     l.score = -MATE;
     l.depth = 0;
     l.bound = 0;
@@ -50,13 +62,13 @@ Engine& setup(const char* fen, int protocol) {
   return e;
 }
 
-Move move(Engine& e, const char* text) { return text_to_move(text, e.pos); }
+Move move(Engine& e, const char* text) { return text_to_move(text, e.worker.pos); }
 
 // The word of a reply, read in the position after the first move.
 Move reply(Engine& e, Move first, const char* text) {
-  make_move(e.pos, first);
-  Move m = text_to_move(text, e.pos);
-  unmake_move(e.pos);
+  make_move(e.worker.pos, first);
+  Move m = text_to_move(text, e.worker.pos);
+  unmake_move(e.worker.pos);
   return m;
 }
 
@@ -79,21 +91,21 @@ TEST(TimeAllocation, BudgetFromTheClock) {
   };
   for (const Case& c : cases) {
     Engine& e = setup(START, PROTOCOL_UCI);
-    e.wtime = c.wtime;
-    e.winc = c.winc;
-    e.movestogo = c.movestogo;
-    e.btime = 5;  // not the mover's clock
-    allocate_time(e);
-    EXPECT_EQ(e.budget, c.budget) << c.wtime << " " << c.winc << " " << c.movestogo;
-    EXPECT_EQ(e.reserve, c.reserve);
+    e.search.limits.wtime = c.wtime;
+    e.search.limits.winc = c.winc;
+    e.search.limits.movestogo = c.movestogo;
+    e.search.limits.btime = 5;  // not the mover's clock
+    allocate_time(e.worker);
+    EXPECT_EQ(e.search.budget, c.budget) << c.wtime << " " << c.winc << " " << c.movestogo;
+    EXPECT_EQ(e.search.reserve, c.reserve);
   }
   // Black to move reads Black's clock.
   Engine& e = setup(BLACK_TO_MOVE, PROTOCOL_UCI);
-  e.wtime = 5;
-  e.btime = 60000;
-  e.binc = 1000;
-  allocate_time(e);
-  EXPECT_EQ(e.budget, 2500);
+  e.search.limits.wtime = 5;
+  e.search.limits.btime = 60000;
+  e.search.limits.binc = 1000;
+  allocate_time(e.worker);
+  EXPECT_EQ(e.search.budget, 2500);
 }
 
 TEST(TimeAllocation, NeverMoreThanTheClockHolds) {
@@ -103,35 +115,35 @@ TEST(TimeAllocation, NeverMoreThanTheClockHolds) {
   const Case cases[] = {{300, 10000}, {1000, 5000}, {100, 100000}, {60000, 120000}, {20, 0}};
   for (const Case& c : cases) {
     Engine& e = setup(START, PROTOCOL_UCI);
-    e.wtime = c.time;
-    e.winc = c.inc;
-    allocate_time(e);
-    EXPECT_LE(e.budget, c.time - clock_safety_margin(c.time)) << c.time << " " << c.inc;
+    e.search.limits.wtime = c.time;
+    e.search.limits.winc = c.inc;
+    allocate_time(e.worker);
+    EXPECT_LE(e.search.budget, c.time - clock_safety_margin(c.time)) << c.time << " " << c.inc;
     EXPECT_GE(clock_safety_margin(c.time), CLOCK_MARGIN_MS);
   }
   // A movetime beyond the clock is cut as well.
   Engine& e = setup(START, PROTOCOL_UCI);
-  e.wtime = 1000;
-  e.movetime = 5000;
-  allocate_time(e);
-  EXPECT_LE(e.budget, 1000 - clock_safety_margin(1000));
+  e.search.limits.wtime = 1000;
+  e.search.limits.movetime = 5000;
+  allocate_time(e.worker);
+  EXPECT_LE(e.search.budget, 1000 - clock_safety_margin(1000));
 }
 
 TEST(TimeAllocation, MovetimeAndSearchesWithoutClock) {
   Engine& e = setup(START, PROTOCOL_UCI);
-  e.movetime = 750;
-  allocate_time(e);
-  EXPECT_EQ(e.budget, 750);
+  e.search.limits.movetime = 750;
+  allocate_time(e.worker);
+  EXPECT_EQ(e.search.budget, 750);
   // No clock, no movetime, no increment: no time limit at all.
   e = setup(START, PROTOCOL_UCI);
-  e.depth = 5;
-  allocate_time(e);
-  EXPECT_GT(e.budget, int64_t(1) << 40);
+  e.search.limits.depth = 5;
+  allocate_time(e.worker);
+  EXPECT_GT(e.search.budget, int64_t(1) << 40);
   // An increment alone is a clock.
   e = setup(START, PROTOCOL_UCI);
-  e.winc = 1000;
-  allocate_time(e);
-  EXPECT_EQ(e.budget, 500);
+  e.search.limits.winc = 1000;
+  allocate_time(e.worker);
+  EXPECT_EQ(e.search.budget, 500);
 }
 
 TEST(TimeAllocation, AbsurdFigures) {
@@ -144,63 +156,65 @@ TEST(TimeAllocation, AbsurdFigures) {
                         {2147483647, 2147483647, 0, 0, 2147483647 / 30 + 2147483647 / 2}};
   for (const Case& c : cases) {
     Engine& e = setup(START, PROTOCOL_UCI);
-    e.wtime = c.wtime;
-    e.winc = c.winc;
-    e.movestogo = c.movestogo;
-    e.movetime = c.movetime;
-    allocate_time(e);
+    e.search.limits.wtime = c.wtime;
+    e.search.limits.winc = c.winc;
+    e.search.limits.movestogo = c.movestogo;
+    e.search.limits.movetime = c.movetime;
+    allocate_time(e.worker);
     if (c.budget == 0)
-      EXPECT_GT(e.budget, int64_t(1) << 40);
+      EXPECT_GT(e.search.budget, int64_t(1) << 40);
     else
-      EXPECT_EQ(e.budget, c.budget) << c.wtime << " " << c.movestogo;
+      EXPECT_EQ(e.search.budget, c.budget) << c.wtime << " " << c.movestogo;
   }
 }
 
 TEST(TimeAllocation, DebugLines) {
   Engine& e = setup(START, PROTOCOL_XBOARD);
-  e.debug = 1;
-  e.wtime = 60000;
-  e.btime = 50000;
-  e.winc = 1000;
-  e.binc = 2000;
-  e.movestogo = 0;
+  e.search.debug = 1;
+  e.search.limits.wtime = 60000;
+  e.search.limits.btime = 50000;
+  e.search.limits.winc = 1000;
+  e.search.limits.binc = 2000;
+  e.search.limits.movestogo = 0;
   testing::internal::CaptureStdout();
-  allocate_time(e);
+  allocate_time(e.worker);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "# Time allocation:\n# Budget: 2500 Reserve: 875 (0 moves to go)\n# White : 60000 / 1000\n"
             "# Black : 50000 / 2000\n");
-  e.infinite = 1;
+  e.search.limits.infinite = 1;
   testing::internal::CaptureStdout();
-  allocate_time(e);
+  allocate_time(e.worker);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  e.protocol = PROTOCOL_UCI;
+  use_protocol(e, PROTOCOL_UCI);
 }
 
 TEST(Statistics, UnsignedCountersAndPercentages) {
   Engine& e = setup(START, PROTOCOL_UCI);
-  SearchCounters& c = e.search.stats;
+  SearchCounters& c = e.worker.stats;
   c.node_count = 3000000000ull;
   c.tt_hit_count = 750000000ull;
   c.qnode_count = 2500000000ull;
+  e.search.debug = 1;
   testing::internal::CaptureStdout();
-  report_statistics(e);
+  publish_statistics(e.worker);
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("info string Transposition Table: [Hits 750000000 (25.00%) | Moves 0 (0.00%) | IID calls: 0 (0.00%)]\n"),
             std::string::npos)
       << out;
   EXPECT_NE(out.find("info string Null move:           [Tries 0 | Cutoffs 0 (0.00%)]\n"), std::string::npos);
   EXPECT_NE(out.find("info string Quiescence Nodes:    [2500000000 (83.33%)]\n"), std::string::npos);
-  e.protocol = PROTOCOL_XBOARD;
+  use_protocol(e, PROTOCOL_XBOARD);
   testing::internal::CaptureStdout();
-  report_statistics(e);
+  publish_statistics(e.worker);
   out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out.rfind("# Transposition Table: ", 0), 0u) << out;
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 7);
-  e.protocol = PROTOCOL_NONE;
+  use_protocol(e, PROTOCOL_NONE);
   testing::internal::CaptureStdout();
-  report_statistics(e);
+  publish_statistics(e.worker);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  e.protocol = PROTOCOL_UCI;
+  use_protocol(e, PROTOCOL_UCI);
+  e.search.debug = 0;
 }
 
 TEST(IterationReport, ScoresMateDistancesAndBigCounts) {
@@ -213,13 +227,13 @@ TEST(IterationReport, ScoresMateDistancesAndBigCounts) {
                         {4 - MATE, "score mate -2 "}, {MATE_BOUND, "score mate 32 "}, {MATE_BOUND - 1, "score cp 29935 "}};
   for (const Case& c : cases) {
     Engine& e = setup(START, PROTOCOL_UCI);
-    e.search.stats.node_count = 5000000000ull;
-    e.elapsed = 1234;
-    e.pv_lines[0].score = c.score;
-    e.pv_lines[0].depth = 7;
-    e.pv_lines[0].moves[0] = move(e, "e2e4");
+    e.worker.stats.node_count = 5000000000ull;
+    e.search.elapsed = 1234;
+    e.worker.pv_lines[0].score = c.score;
+    e.worker.pv_lines[0].depth = 7;
+    e.worker.pv_lines[0].moves[0] = move(e, "e2e4");
     testing::internal::CaptureStdout();
-    report_iteration(e);
+    publish_iteration(e.worker);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               std::string("info ") + c.shown + "depth 7 nodes 5000000000 time 1234 pv e2e4 \n");
   }
@@ -227,15 +241,15 @@ TEST(IterationReport, ScoresMateDistancesAndBigCounts) {
 
 TEST(IterationReport, MultiPVAndUnfilledLines) {
   Engine& e = setup(START, PROTOCOL_UCI);
-  e.multipv = 3;
+  e.search.limits.multipv = 3;
   const char* firsts[2] = {"e2e4", "d2d4"};
   for (int k = 0; k < 2; ++k) {
-    e.pv_lines[k].score = 10 - k;
-    e.pv_lines[k].depth = 2;
-    e.pv_lines[k].moves[0] = move(e, firsts[k]);
+    e.worker.pv_lines[k].score = 10 - k;
+    e.worker.pv_lines[k].depth = 2;
+    e.worker.pv_lines[k].moves[0] = move(e, firsts[k]);
   }
   testing::internal::CaptureStdout();
-  report_iteration(e);
+  publish_iteration(e.worker);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "info score cp 10 depth 2 nodes 0 time 0 multipv 1 pv e2e4 \n"
             "info score cp 9 depth 2 nodes 0 time 0 multipv 2 pv d2d4 \n");
@@ -244,21 +258,21 @@ TEST(IterationReport, MultiPVAndUnfilledLines) {
 TEST(IterationReport, LinesStopAtTheirFirstUnplayableMove) {
   Engine& e = setup(START, PROTOCOL_UCI);
   Move e4 = move(e, "e2e4"), e5 = reply(e, e4, "e7e5"), nf3 = move(e, "g1f3");
-  e.pv_lines[0].score = 5;
-  e.pv_lines[0].depth = 4;
+  e.worker.pv_lines[0].score = 5;
+  e.worker.pv_lines[0].depth = 4;
   Move line[4] = {e4, e5, e4, nf3};  // the second e2e4 is not playable there
-  for (int i = 0; i < 4; ++i) e.pv_lines[0].moves[i] = line[i];
+  for (int i = 0; i < 4; ++i) e.worker.pv_lines[0].moves[i] = line[i];
   testing::internal::CaptureStdout();
-  report_iteration(e);
+  publish_iteration(e.worker);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "info score cp 5 depth 4 nodes 0 time 0 pv e2e4 e7e5 \n");
-  EXPECT_EQ(e.pv_lines[0].moves[2], NULL_MOVE);
-  EXPECT_EQ(e.pv_lines[0].moves[3], NULL_MOVE);
-  EXPECT_EQ(e.pos.ply, 0);  // the position is back at the root
+  EXPECT_EQ(e.worker.pv_lines[0].moves[2], NULL_MOVE);
+  EXPECT_EQ(e.worker.pv_lines[0].moves[3], NULL_MOVE);
+  EXPECT_EQ(e.worker.pos.ply, 0);  // the position is back at the root
 }
 
 // The moves of a line given as text, each read in the position the ones before it reach.
 void set_line(Engine& e, const char* text) {
-  Move* moves = e.pv_lines[0].moves;
+  Move* moves = e.worker.pv_lines[0].moves;
   int n = 0;
   char word[8];
   for (const char* p = text; *p;) {
@@ -266,10 +280,10 @@ void set_line(Engine& e, const char* text) {
     while (*p && *p != ' ') word[length++] = *p++;
     word[length] = 0;
     while (*p == ' ') ++p;
-    moves[n] = text_to_move(word, e.pos);
-    make_move(e.pos, moves[n++]);
+    moves[n] = text_to_move(word, e.worker.pos);
+    make_move(e.worker.pos, moves[n++]);
   }
-  for (int i = 0; i < n; ++i) unmake_move(e.pos);
+  for (int i = 0; i < n; ++i) unmake_move(e.worker.pos);
 }
 
 TEST(IterationReport, LinesStopAfterTheMoveThatDrawsTheGame) {
@@ -291,17 +305,17 @@ TEST(IterationReport, LinesStopAfterTheMoveThatDrawsTheGame) {
     char history[64];
     std::snprintf(history, sizeof history, "%s", c.history);
     for (char* word = std::strtok(history, " "); word; word = std::strtok(nullptr, " "))
-      make_move(e.pos, text_to_move(word, e.pos));
-    const int root_ply = e.pos.ply;
-    e.pv_lines[0].score = 0;
-    e.pv_lines[0].depth = 5;
+      make_move(e.worker.pos, text_to_move(word, e.worker.pos));
+    const int root_ply = e.worker.pos.ply;
+    e.worker.pv_lines[0].score = 0;
+    e.worker.pv_lines[0].depth = 5;
     set_line(e, c.line);
     testing::internal::CaptureStdout();
-    report_iteration(e);
+    publish_iteration(e.worker);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               std::string("info score cp 0 depth 5 nodes 0 time 0 pv ") + c.printed + "\n")
         << c.fen << " " << c.history;
-    EXPECT_EQ(e.pos.ply, root_ply);
+    EXPECT_EQ(e.worker.pos.ply, root_ply);
   }
 }
 
@@ -309,30 +323,30 @@ TEST(FinalReport, BestmovePonderAndFallback) {
   Engine& e = setup(START, PROTOCOL_UCI);
   Move e4 = move(e, "e2e4"), e5 = reply(e, e4, "e7e5");
   testing::internal::CaptureStdout();
-  report_result(e, e4, e5);
+  publish_result(e.worker, e4, e5);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "bestmove e2e4 ponder e7e5\n");
   // A ponder move that is not legal after the best move is left out.
   testing::internal::CaptureStdout();
-  report_result(e, e4, e4);
+  publish_result(e.worker, e4, e4);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "bestmove e2e4\n");
   // No best move: the error line, then the first root move.
-  MoveList& root = e.search.plies[0].moves;
-  movelist_init(root, e.search.move_stack, e.pos);
+  MoveList& root = e.worker.plies[0].moves;
+  movelist_init(root, e.worker.move_stack, e.worker.pos);
   root.end->move = move(e, "g1f3");
   ++root.end;
   testing::internal::CaptureStdout();
-  report_result(e, NULL_MOVE, NULL_MOVE);
+  publish_result(e.worker, NULL_MOVE, NULL_MOVE);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "info string ERROR: no best move\nbestmove g1f3\n");
 }
 
 TEST(RootMoveReport, FromInfoDepthOn) {
   Engine& e = setup(START, PROTOCOL_UCI);
   e.info_depth = 3;
-  e.search.iteration = 2;
+  e.worker.iteration = 2;
   testing::internal::CaptureStdout();
   report_root_move(e, move(e, "e2e4"), 4);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  e.search.iteration = 3;
+  e.worker.iteration = 3;
   testing::internal::CaptureStdout();
   report_root_move(e, move(e, "e2e4"), 4);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "info currmovenumber 4 currmove e2e4\n");

@@ -18,7 +18,7 @@
 
 #include "board/fen.h"
 #include "board/makemove.h"
-#include "core/engine.h"
+#include "frontend/engine.h"
 #include "eval/eval.h"
 #include "eval/pawns.h"
 #include "bitboard/attacks.h"
@@ -36,8 +36,8 @@ Engine& engine() {
   static bool ready = false;
   if (!ready) {
     init_context(e);
-    EXPECT_EQ(allocate_eval_cache(e, 1), 1);
-    EXPECT_EQ(allocate_pawn_cache(e, 1), 1);
+    EXPECT_EQ(allocate_eval_cache(e.search.tables.caches.eval, 1), 1);
+    EXPECT_EQ(allocate_pawn_cache(e.search.tables.caches.pawn, 1), 1);
     ready = true;
   }
   return e;
@@ -135,9 +135,9 @@ struct Scored {
 Scored score(const std::string& fen) {
   Engine& e = engine();
   int file_castling = 0;
-  EXPECT_EQ(parse_fen(e.pos, fen.c_str(), &file_castling), 1) << fen;
-  int v = evaluate(e, -MATE_BOUND, MATE_BOUND);
-  return {e.pos.side == WHITE ? v : -v, one_sided_share(e.pos)};
+  EXPECT_EQ(parse_fen(e.worker.pos, fen.c_str(), &file_castling), 1) << fen;
+  int v = evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, -MATE_BOUND, MATE_BOUND);
+  return {e.worker.pos.side == WHITE ? v : -v, one_sided_share(e.worker.pos)};
 }
 
 TEST(Symmetry, ColourFlippedPositionsScoreAlike) {
@@ -161,8 +161,8 @@ TEST(Symmetry, ColourFlippedPositionsScoreAlike) {
   for (const std::string& fen : fens) {
     Engine& e = engine();
     int file_castling = 0;
-    ASSERT_EQ(parse_fen(e.pos, plain(fen).c_str(), &file_castling), 1) << fen;
-    if (bishop_knight_ending(e.pos)) {
+    ASSERT_EQ(parse_fen(e.worker.pos, plain(fen).c_str(), &file_castling), 1) << fen;
+    if (bishop_knight_ending(e.worker.pos)) {
       ++left_out;
       continue;
     }

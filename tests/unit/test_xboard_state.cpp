@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "frontend/engine.h"
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movetext.h"
@@ -26,15 +27,15 @@ struct Game {
 
   Game() {
     init_context(e);
-    allocate_transposition_table(e, 1);
-    allocate_eval_cache(e, 1);
-    allocate_pawn_cache(e, 1);
+    allocate_transposition_table(e.search.tables.tt, 1);
+    allocate_eval_cache(e.search.tables.caches.eval, 1);
+    allocate_pawn_cache(e.search.tables.caches.pawn, 1);
     std::memset(&xs, 0, sizeof xs);
     set_start_position(xs.game);
     e.protocol = PROTOCOL_XBOARD;
     e.xboard_state = &xs;
   }
-  ~Game() { free_all_tables(e); }
+  ~Game() { free_all_tables(e.search.tables); }
 
   // Dispatches one line and returns what it printed.
   std::string send(const char* line) {
@@ -77,7 +78,7 @@ TEST(XboardTimeControl, LevelReadsMinutesSecondsAndIncrement) {
       EXPECT_EQ(g.xs.clock[colour].moves_left, c.moves) << c.line;
     }
     EXPECT_EQ(g.xs.st, 0) << c.line;
-    EXPECT_EQ(g.e.movetime, 0) << c.line;
+    EXPECT_EQ(g.e.search.limits.movetime, 0) << c.line;
   }
 }
 
@@ -92,7 +93,7 @@ TEST(XboardTimeControl, IncompleteCommandsAreIgnored) {
   EXPECT_EQ(g.xs.control[WHITE].base, 300000);
   EXPECT_EQ(g.xs.control[BLACK].moves_per_period, 40);
   EXPECT_EQ(g.xs.st, 3000);
-  EXPECT_EQ(g.e.depth, 0);
+  EXPECT_EQ(g.e.search.limits.depth, 0);
   EXPECT_EQ(g.xs.ping_count, 0);
 }
 
@@ -101,22 +102,22 @@ TEST(XboardTimeControl, StIsSecondsAndTakesEffectAtOnce) {
   g.send("new");
   g.send("st 30");
   EXPECT_EQ(g.xs.st, 30000);
-  EXPECT_EQ(g.e.movetime, 30000);  // in force for the game already started
+  EXPECT_EQ(g.e.search.limits.movetime, 30000);  // in force for the game already started
   g.send("new");
-  EXPECT_EQ(g.e.movetime, 30000);
+  EXPECT_EQ(g.e.search.limits.movetime, 30000);
   g.send("level 0 1 0");
-  EXPECT_EQ(g.e.movetime, 0);
+  EXPECT_EQ(g.e.search.limits.movetime, 0);
   g.send("new");
-  EXPECT_EQ(g.e.movetime, 0);
+  EXPECT_EQ(g.e.search.limits.movetime, 0);
 }
 
 TEST(XboardTimeControl, SdIsCappedAndKept) {
   Game g;
   g.send("sd 100");
-  EXPECT_EQ(g.e.depth, 63);
+  EXPECT_EQ(g.e.search.limits.depth, 63);
   g.send("sd 5");
   g.send("new");
-  EXPECT_EQ(g.e.depth, 5);
+  EXPECT_EQ(g.e.search.limits.depth, 5);
 }
 
 TEST(XboardClock, PeriodAddsBaseAfterTheLastMoveOfIt) {
@@ -143,7 +144,7 @@ TEST(XboardClock, RunningClockPaysTheTimeUsedAndGetsTheIncrement) {
   g.send("new");
   g.send("go");  // White's clock runs
   EXPECT_EQ(g.xs.clock[WHITE].running, 1);
-  g.e.start_time -= 1000;  // White thought for a second
+  g.e.search.start_time -= 1000;  // White thought for a second
   clock_update(g.e, WHITE);
   EXPECT_NEAR(g.xs.clock[WHITE].time_left, 60000 + 3000 - 1000, 50);
   EXPECT_EQ(g.xs.clock[WHITE].running, 0);
@@ -174,7 +175,7 @@ TEST(XboardDrawClaim, FiftyMovesRepetitionAndMate) {
     std::snprintf(moves, sizeof moves, "%s", c.moves);
     for (char* word = std::strtok(moves, " "); word; word = std::strtok(nullptr, " "))
       make_move(g.xs.game, text_to_move(word, g.xs.game));
-    EXPECT_EQ(draw_claim(g.xs.game, g.xs.move_storage), c.claim) << c.fen << " " << c.moves;
+    EXPECT_EQ(draw_claim(g.xs.game), c.claim) << c.fen << " " << c.moves;
   }
 }
 
@@ -272,7 +273,7 @@ TEST(XboardCommands, FirstWordSelectsByPrefixInTableOrder) {
   EXPECT_EQ(g.xs.game.ply, 0);
   EXPECT_EQ(g.xs.force, 0);
   g.send("sdx 4");  // selects "sd"
-  EXPECT_EQ(g.e.depth, 4);
+  EXPECT_EQ(g.e.search.limits.depth, 4);
   EXPECT_EQ(g.send("   "), "");
   EXPECT_EQ(g.send(""), "");
   EXPECT_EQ(g.send("goo"), "");  // "go"
@@ -289,7 +290,7 @@ TEST(XboardCommands, SearchRequestsWhileThinkingOrPondering) {
   Game g;
   g.send("new");
   g.send("go");
-  g.e.stop = 0;  // as during the think search
+  g.e.search.stop = 0;  // as during the think search
   EXPECT_EQ(g.send("go"), "Error (command not legal now): go\n");
   EXPECT_EQ(g.send("playother"), "Error (command not legal now): playother\n");
   EXPECT_EQ(g.send("analyze"), "Error (command not legal now): analyze\n");
@@ -297,7 +298,7 @@ TEST(XboardCommands, SearchRequestsWhileThinkingOrPondering) {
   ASSERT_EQ(g.xs.ping_count, 1);
   EXPECT_EQ(g.xs.pings[0], 4);
   EXPECT_EQ(g.xs.pending, PENDING_THINK);
-  EXPECT_EQ(g.e.stop, 0);
+  EXPECT_EQ(g.e.search.stop, 0);
 
   // Pondering: the ponder search ends unplayed and the command acts.
   g.xs.ping_count = 0;
@@ -306,15 +307,15 @@ TEST(XboardCommands, SearchRequestsWhileThinkingOrPondering) {
   EXPECT_EQ(g.send("ping 5"), "pong 5\n");
   EXPECT_EQ(g.xs.ping_count, 0);
   EXPECT_EQ(g.send("go"), "");
-  EXPECT_EQ(g.e.stop, 1);
+  EXPECT_EQ(g.e.search.stop, 1);
   EXPECT_EQ(g.xs.discard, 1);
   EXPECT_EQ(g.xs.pending, PENDING_THINK);
 
-  g.e.stop = 0;
+  g.e.search.stop = 0;
   g.xs.pending = PENDING_PONDER;
   EXPECT_EQ(g.send("analyze"), "");
   EXPECT_EQ(g.xs.pending, PENDING_ANALYZE);
-  g.e.stop = 0;  // the analysis search runs
+  g.e.search.stop = 0;  // the analysis search runs
   EXPECT_EQ(g.send("ping 6"), "pong 6\n");
 }
 
@@ -327,9 +328,9 @@ TEST(XboardCommands, MissedPonderMoveDiscardsTheSearch) {
   g.xs.force = 0;
   g.xs.pending = PENDING_PONDER;
   g.xs.ponder_move = text_to_move("e7e5", g.xs.game);
-  g.e.stop = 0;
+  g.e.search.stop = 0;
   g.send("usermove c7c5");
-  EXPECT_EQ(g.e.stop, 1);
+  EXPECT_EQ(g.e.search.stop, 1);
   EXPECT_EQ(g.xs.discard, 1);
   EXPECT_EQ(g.xs.pending, PENDING_THINK);
   EXPECT_EQ(g.xs.ponder_move, NULL_MOVE);
@@ -343,31 +344,31 @@ TEST(XboardCommands, MemorySizesTheTables) {
   for (const Case& c : cases) {
     Game g;
     g.send(c.line);
-    EXPECT_EQ(g.e.tt.size_mb, c.tt) << c.line;
-    EXPECT_EQ(g.e.eval_cache.size_mb, std::strcmp(c.line, "memory") ? 3 : 1) << c.line;
-    EXPECT_EQ(g.e.pawn_cache.size_mb, 1) << c.line;
+    EXPECT_EQ(g.e.search.tables.tt.size_mb, c.tt) << c.line;
+    EXPECT_EQ(g.e.search.tables.caches.eval.size_mb, std::strcmp(c.line, "memory") ? 3 : 1) << c.line;
+    EXPECT_EQ(g.e.search.tables.caches.pawn.size_mb, 1) << c.line;
   }
 }
 
 TEST(XboardFeatures, OptionsAndRejectedFeatures) {
   Game g;
   EXPECT_EQ(g.send("option Debug=1"), "");  // features not announced yet
-  EXPECT_EQ(g.e.debug, 0);
+  EXPECT_EQ(g.e.search.debug, 0);
   g.send("protover 2");
   EXPECT_EQ(g.send("option Debug=1"), "# Debug output enabled\n");
-  EXPECT_EQ(g.e.debug, 1);
+  EXPECT_EQ(g.e.search.debug, 1);
   EXPECT_EQ(g.send("option Debug=0"), "");
-  EXPECT_EQ(g.e.debug, 0);
+  EXPECT_EQ(g.e.search.debug, 0);
   const char* silent[] = {"option", "option Debug", "option Debug=", "option =1", "option Nothing=3",
                           "option Eval_Cache_MB=0"};
   for (const char* line : silent) EXPECT_EQ(g.send(line), "") << line;
-  EXPECT_EQ(g.e.eval_cache.size_mb, 1);
+  EXPECT_EQ(g.e.search.tables.caches.eval.size_mb, 1);
   g.send("option Eval_Cache_MB=2");
   g.send("option Pawn_Info_Cache_MB=2");
   g.send("option Transposition_Table_MB=4");
-  EXPECT_EQ(g.e.eval_cache.size_mb, 2);
-  EXPECT_EQ(g.e.pawn_cache.size_mb, 2);
-  EXPECT_EQ(g.e.tt.size_mb, 4);
+  EXPECT_EQ(g.e.search.tables.caches.eval.size_mb, 2);
+  EXPECT_EQ(g.e.search.tables.caches.pawn.size_mb, 2);
+  EXPECT_EQ(g.e.search.tables.tt.size_mb, 4);
 
   EXPECT_EQ(g.send("rejected san"), "# Feature \"san\" is essential for Vorn 0.9.2 beta XR to work correctly.\n");
   EXPECT_EQ(g.send("rejected sigterm"),

@@ -1,0 +1,87 @@
+// The evaluation and pawn caches: allocation, clearing, freeing, look-ups.
+#include "eval/caches.h"
+
+#include <cstring>
+
+#include "core/memory.h"
+
+namespace vorn {
+
+namespace {
+
+// A structure without pawns has pawn key 0, the key of an entry never written, and always
+// lands in slot 0. Slot 0 of an empty cache therefore holds that structure's true facts
+// (every file open), so a pawnless position never reads an all-zero record.
+void set_pawnless_entry(PawnCache& cache) {
+  compute_pawn_info(cache.storage[0], 0, 0);
+  cache.storage[0].key = 0;
+}
+
+}  // namespace
+
+int allocate_eval_cache(EvalCache& cache, int megabytes) {
+  uint32_t slots = 0;
+  void* block = allocate_slots(megabytes, sizeof(EvalCacheEntry), slots);
+  if (!block) return 0;
+  free_eval_cache(cache);
+  cache.size_mb = megabytes;
+  cache.slot_count = slots;
+  cache.index_mask = slots - 1;
+  cache.storage = static_cast<EvalCacheEntry*>(block);
+  return 1;  // the block comes cleared
+}
+
+int allocate_pawn_cache(PawnCache& cache, int megabytes) {
+  uint32_t slots = 0;
+  void* block = allocate_slots(megabytes, sizeof(PawnInfo), slots);
+  if (!block) return 0;
+  free_pawn_cache(cache);
+  cache.size_mb = megabytes;
+  cache.slot_count = slots;
+  cache.index_mask = slots - 1;
+  cache.storage = static_cast<PawnInfo*>(block);
+  set_pawnless_entry(cache);  // the rest of the block comes cleared
+  return 1;
+}
+
+void clear_eval_cache(EvalCache& cache) {
+  if (cache.storage) std::memset(cache.storage, 0, size_t(cache.slot_count) * sizeof(EvalCacheEntry));
+}
+
+void clear_pawn_cache(PawnCache& cache) {
+  if (!cache.storage) return;
+  std::memset(cache.storage, 0, size_t(cache.slot_count) * sizeof(PawnInfo));
+  set_pawnless_entry(cache);
+}
+
+void free_eval_cache(EvalCache& cache) {
+  release_slots(cache.storage);
+  cache.storage = nullptr;
+}
+
+void free_pawn_cache(PawnCache& cache) {
+  release_slots(cache.storage);
+  cache.storage = nullptr;
+}
+
+void eval_cache_store(EvalCache& cache, Key key, int value) {
+  if (!cache.storage) return;
+  EvalCacheEntry& slot = eval_cache_slot(cache, key);
+  slot.key = key;
+  slot.value = value;
+}
+
+const PawnInfo& pawn_info(const Position& pos, PawnCache& cache, EvalCounters& counts) {
+  counts.pawn_calls += 1;
+  const Key key = pos.pawn_key;
+  PawnInfo& slot = cache.storage[key & Key(cache.index_mask)];
+  if (slot.key == key) {
+    counts.pawn_hits += 1;
+    return slot;
+  }
+  compute_pawn_info(slot, pos.pieces[WHITE][PAWN], pos.pieces[BLACK][PAWN]);
+  slot.key = key;
+  return slot;
+}
+
+}  // namespace vorn

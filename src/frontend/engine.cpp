@@ -1,0 +1,71 @@
+// The engine record: its initial state, the per-search reset, the castling dialect, and
+// the command line read for the protocol's dispatcher.
+#include "frontend/engine.h"
+
+#include <cstring>
+
+#include "board/fen.h"
+#include "core/input.h"
+
+namespace vorn {
+
+void init_context(Engine& e) {
+  std::memset(&e, 0, sizeof e);
+  e.worker.search = &e.search;
+  reset_search(e);
+  // No table yet: the loop allocates them at these sizes.
+  e.search.tables.tt.size_mb = 128;
+  e.search.tables.caches.eval.size_mb = 3;
+  e.search.tables.caches.pawn.size_mb = 1;
+  e.fen_dialect = FEN_STANDARD;
+  e.search.limits.multipv = 1;
+  e.xboard_state = nullptr;
+  e.protocol = PROTOCOL_NONE;
+  e.info_depth = 1;
+  e.search.debug = 0;
+  set_start_position(e.worker.pos);
+}
+
+void renew_context(Engine& e) {
+  const Tables tables = e.search.tables;
+  init_context(e);
+  e.search.tables = tables;
+}
+
+void reset_search(Engine& e) {
+  Search& s = e.search;
+  SearchLimits& l = s.limits;
+  // Under xboard the clocks carry over from one search to the next.
+  if (e.protocol == PROTOCOL_UCI) {
+    l.infinite = 0;
+    l.wtime = l.btime = l.winc = l.binc = l.movestogo = 0;
+    s.start_time = s.elapsed = s.budget = s.reserve = 0;
+  }
+  l.mate = 0;
+  l.depth = 0;
+  l.nodes = 0;
+  l.movetime = 0;
+  Worker& w = e.worker;
+  w.root_moves_given = 0;
+  w.iteration = 0;
+  w.root_material[WHITE] = w.root_material[BLACK] = 0;
+  std::memset(w.move_stack, 0, sizeof w.move_stack);
+  std::memset(w.plies, 0, sizeof w.plies);
+  w.stats = SearchCounters{};
+  s.pondering = 0;
+  s.limit_reached = 0;
+  s.stop = 1;
+}
+
+int move_dialect(const Engine& e) {
+  if (e.uci_chess960 || e.fen_chess960) return FEN_CHESS960;
+  return e.fen_dialect;
+}
+
+InputStatus read_command(Engine& e) {
+  const InputStatus status = read_input_line(e.line, LINE_SIZE);
+  if (status == InputStatus::END) e.search.input_ended = 1;
+  return status;
+}
+
+}  // namespace vorn

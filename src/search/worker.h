@@ -1,0 +1,41 @@
+// A search worker: the position it searches, its per-ply stack, move stack, PV lines,
+// counters and abort point. The state all workers of a search share is in Search.
+#pragma once
+#include <csetjmp>
+
+#include "board/position.h"
+#include "search/limits.h"
+#include "search/ordering.h"
+#include "search/stats.h"
+
+namespace vorn {
+
+struct Search;
+
+constexpr int MOVE_STACK_SIZE = 8192;
+// A node that would generate with fewer free move-stack slots than this is searched as a leaf.
+constexpr int MOVE_STACK_RESERVE = 256;
+
+struct PVLine {
+  int score;
+  int depth;
+  int bound;
+  Move moves[MAX_PLY];
+};
+
+struct Worker {
+  Search* search;  // the search this worker works for
+  Position pos;
+  int iteration;
+  int root_material[2];
+  int root_moves_given;  // plies[0].moves holds a "searchmoves" list
+  ScoredMove move_stack[MOVE_STACK_SIZE];
+  PlyState plies[MAX_PLY];  // plies[0].moves is the root list
+  SearchCounters stats;
+  PVLine pv_lines[MAX_MULTIPV];
+  Move saved_best;  // survive the jump back to the root
+  Move saved_ponder;
+  jmp_buf abort_point;
+};
+
+}  // namespace vorn
