@@ -1,6 +1,8 @@
 // Reading numbers from command words.
 #include "core/numbers.h"
 
+#include <climits>
+
 namespace vorn {
 
 int64_t parse_number(const char* word, int64_t low, int64_t high) {
@@ -18,6 +20,11 @@ int64_t parse_number(const char* word, int64_t low, int64_t high) {
   }
   if (negative) value = -value;
   return value < low ? low : value > high ? high : value;
+}
+
+int word_to_int(const char* word) {
+  while (*word == ' ' || (*word >= '\t' && *word <= '\r')) ++word;
+  return int(parse_number(word, INT_MIN, INT_MAX));
 }
 
 }  // namespace vorn

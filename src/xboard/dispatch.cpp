@@ -1,13 +1,13 @@
 // The xboard command table: only the first word of a line is matched.
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "diag/debug.h"
 #include "core/memory.h"
+#include "core/numbers.h"
+#include "search/limits.h"
 #include "search/tables.h"
 #include "core/clock.h"
 #include "xboard/handlers.h"
@@ -167,7 +167,7 @@ void cmd_st(Command& c) {
 void cmd_sd(Command& c) {
   if (c.count < 2) return;
   int depth = word_to_int(c.words[1]);
-  c.e.search.limits.depth = depth > MAX_PLY - 1 ? MAX_PLY - 1 : depth;
+  c.e.search.limits.depth = depth > MAX_DEPTH ? MAX_DEPTH : depth;
 }
 
 void illegal_position() { std::printf("tellusererror Illegal position\n"); }
@@ -265,11 +265,6 @@ const Keyword command_table[] = {
 };
 
 }  // namespace
-
-int word_to_int(const char* word) {
-  long long v = std::strtoll(word, nullptr, 10);
-  return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
-}
 
 void xboard_quit(Engine& e) {
   e.search.quit = 1;

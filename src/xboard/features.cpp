@@ -2,8 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/memory.h"
-#include "search/tables.h"
+#include "core/numbers.h"
+#include "frontend/options.h"
+#include "frontend/version.h"
 #include "xboard/handlers.h"
 
 namespace vorn {
@@ -13,36 +14,35 @@ namespace {
 struct Feature {
   const char* name;
   const char* value;
+  bool quoted;  // a string feature
   bool essential;
 };
 
 const Feature feature_table[FEATURE_COUNT] = {
-    {"ping", "1", false},
-    {"setboard", "1", true},
-    {"san", "0", true},
-    {"usermove", "1", false},
-    {"time", "0", true},
-    {"draw", "1", false},
-    {"sigint", "0", true},
-    {"sigterm", "0", true},
-    {"reuse", "1", false},
-    {"analyze", "1", false},
-    {"myname", "\"Vorn 0.9.2 beta XR\"", false},
-    {"variants", "\"fischerandom\"", false},
-    {"colors", "0", false},
-    {"ics", "0", true},
-    {"pause", "0", false},
-    {"nps", "1", false},
-    {"debug", "1", false},
-    {"memory", "1", false},
-    {"smp", "0", false},
-    {"playother", "1", false},
+    {"ping", "1", false, false},
+    {"setboard", "1", false, true},
+    {"san", "0", false, true},
+    {"usermove", "1", false, false},
+    {"time", "0", false, true},
+    {"draw", "1", false, false},
+    {"sigint", "0", false, true},
+    {"sigterm", "0", false, true},
+    {"reuse", "1", false, false},
+    {"analyze", "1", false, false},
+    {"myname", ENGINE_NAME, true, false},
+    {"variants", "fischerandom", true, false},
+    {"colors", "0", false, false},
+    {"ics", "0", false, true},
+    {"pause", "0", false, false},
+    {"nps", "1", false, false},
+    {"debug", "1", false, false},
+    {"memory", "1", false, false},
+    {"smp", "0", false, false},
+    {"playother", "1", false, false},
 };
 
-const char* const option_names[4] = {"Transposition_Table_MB", "Eval_Cache_MB", "Pawn_Info_Cache_MB", "Debug"};
-// xboard reads the default of a check option as 0 or 1 and rejects any other word.
-const char* const option_descriptions[4] = {" -spin 128 1 8192", " -spin 128 1 8192", " -spin 128 1 8192",
-                                            " -check 0"};
+// xboard has always been shown 128 MB as the default of every table, whatever it starts with.
+constexpr int XBOARD_SHOWN_TABLE_MB = 128;
 
 bool begins_with(const char* word, const char* key) { return std::strncmp(word, key, std::strlen(key)) == 0; }
 
@@ -51,10 +51,19 @@ bool begins_with(const char* word, const char* key) { return std::strncmp(word, 
 void announce_features(XboardState& xs) {
   std::printf("feature done=0\n");
   for (int i = 0; i < FEATURE_COUNT; ++i) {
-    std::printf("feature %s=%s\n", feature_table[i].name, feature_table[i].value);
+    const Feature& f = feature_table[i];
+    std::printf(f.quoted ? "feature %s=\"%s\"\n" : "feature %s=%s\n", f.name, f.value);
     xs.feature_sent[i] = 1;
   }
-  for (int i = 0; i < 4; ++i) std::printf("feature option=\"%s%s\"\n", option_names[i], option_descriptions[i]);
+  for (const OptionSpec& o : OPTIONS) {
+    if (!o.xboard_name) continue;
+    // xboard reads the default of a check option as 0 or 1 and rejects any other word.
+    if (o.kind == OptionKind::CHECK)
+      std::printf("feature option=\"%s -check %d\"\n", o.xboard_name, o.default_value);
+    else
+      std::printf("feature option=\"%s -spin %d %d %d\"\n", o.xboard_name,
+                  is_table_option(o) ? XBOARD_SHOWN_TABLE_MB : o.default_value, o.min, o.max);
+  }
   std::printf("feature done=1\n");
 }
 
@@ -69,12 +78,11 @@ void xboard_option(Engine& e, const char* word) {
   name[length] = 0;
   const char* value = eq + 1;
 
-  int option = -1;
-  for (int i = 0; i < 4 && option < 0; ++i)
-    if (begins_with(name, option_names[i])) option = i;
-  if (option < 0 || *value == 0) return;
+  const OptionSpec* option = find_xboard_option(name);
+  if (!option || *value == 0) return;
 
-  if (option == 3) {
+  if (option->target == OptionTarget::DEBUG) {
+    // Only an interface that was offered the feature may switch debug output on.
     if (!e.xboard_state->feature_sent[FEATURE_DEBUG]) return;
     e.search.debug = word_to_int(value);
     if (e.search.debug) std::printf("# Debug output enabled\n");
@@ -84,12 +92,9 @@ void xboard_option(Engine& e, const char* word) {
   if (mb == 0) return;
   // The search reads the tables on every node: they are never resized under it.
   if (!e.search.stop) return;
-  if (mb < TABLE_MB_MIN) mb = TABLE_MB_MIN;
-  if (mb > TABLE_MB_MAX) mb = TABLE_MB_MAX;
-  int ok = option == 0 ? allocate_transposition_table(e.search.tables.tt, mb)
-           : option == 1 ? allocate_eval_cache(e.search.tables.caches.eval, mb)
-                         : allocate_pawn_cache(e.search.tables.caches.pawn, mb);
-  if (!ok) std::printf("# %s: %d MB could not be allocated, the previous table stays\n", option_names[option], mb);
+  mb = clamp_table_mb(mb);
+  if (!allocate_table(e, option->target, mb))
+    std::printf("# %s: %d MB could not be allocated, the previous table stays\n", option->xboard_name, mb);
 }
 
 void feature_rejected(Engine& e, const char* word) {
@@ -98,7 +103,7 @@ void feature_rejected(Engine& e, const char* word) {
   for (int i = 0; i < FEATURE_COUNT; ++i) {
     if (begins_with(word, feature_table[i].name)) {
       if (feature_table[i].essential)
-        std::printf("# Feature \"%s\" is essential for %s to work correctly.\n", word, "Vorn 0.9.2 beta XR");
+        std::printf("# Feature \"%s\" is essential for %s to work correctly.\n", word, ENGINE_NAME);
       return;
     }
   }

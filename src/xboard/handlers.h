@@ -18,9 +18,6 @@ void feature_rejected(Engine& e, const char* word);
 // search loses its meaning, a think search must not play its result.
 void game_changed(XboardState& xs);
 
-// Reads a number from the leading part of a word (no digits gives 0), clamped to int.
-int word_to_int(const char* word);
-
 // Ends the session: a running search stops without playing, the loop returns.
 void xboard_quit(Engine& e);
 // Answers every queued "ping", oldest first.

@@ -1,4 +1,5 @@
-// The Engine context's initial state and reset, the castling dialect, and number reading.
+// The Engine context's initial state and reset, the castling dialect, number reading, and
+// the option table both front ends read.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,6 +8,7 @@
 #include "board/fen.h"
 #include "core/numbers.h"
 #include "frontend/engine.h"
+#include "frontend/options.h"
 #include "uci/uci.h"
 
 using namespace vorn;
@@ -146,4 +148,79 @@ TEST(NumberReading, LeadingDigitsClampedIntoRange) {
   EXPECT_EQ(parse_number("99999999999999999999999999", INT64_MIN, INT64_MAX), INT64_MAX);
   EXPECT_EQ(parse_number("5000000000", INT64_MIN, INT64_MAX), 5000000000LL);
   EXPECT_EQ(parse_number("-99999999999999999999999999", INT64_MIN, INT64_MAX), -INT64_MAX);
+}
+
+TEST(NumberReading, XboardWordsSkipLeadingWhiteSpace) {
+  struct Case {
+    const char* text;
+    int expected;
+  } cases[] = {
+      {"42", 42},
+      {"\t42", 42},
+      {" \t\n\v\f\r-7", -7},
+      {"\t+9", 9},
+      {"- 5", 0},  // no space between the sign and the digits
+      {"+-5", 0},
+      {"3:30", 3},
+      {"0.5", 0},
+      {"", 0},
+      {"\t", 0},
+      {"x12", 0},
+      {"2147483648", INT_MAX},
+      {"-2147483649", INT_MIN},
+      {"\t99999999999999999999999999", INT_MAX},
+      {"-99999999999999999999999999", INT_MIN},
+  };
+  for (const Case& c : cases) EXPECT_EQ(word_to_int(c.text), c.expected) << c.text;
+}
+
+TEST(OptionTable, DefaultsAreTheFreshContext) {
+  Engine& e = fresh_engine();
+  struct Case {
+    OptionTarget target;
+    int value;
+  } cases[] = {
+      {OptionTarget::TRANSPOSITION_TABLE, e.search.tables.tt.size_mb},
+      {OptionTarget::EVAL_CACHE, e.search.tables.caches.eval.size_mb},
+      {OptionTarget::PAWN_CACHE, e.search.tables.caches.pawn.size_mb},
+      {OptionTarget::MULTIPV, e.search.limits.multipv},
+      {OptionTarget::INFO_DEPTH, e.info_depth},
+      {OptionTarget::FEN_VERSION, e.fen_dialect},  // the combo's index is the dialect
+      {OptionTarget::CHESS960, e.uci_chess960},
+      {OptionTarget::DEBUG, e.search.debug},
+  };
+  for (const Case& c : cases) {
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& o : OPTIONS)
+      if (o.target == c.target) spec = &o;
+    ASSERT_NE(spec, nullptr) << int(c.target);
+    EXPECT_EQ(spec->default_value, c.value) << int(c.target);
+  }
+}
+
+TEST(OptionTable, UciAndXboardNamesMatchTheirOwnWay) {
+  // UCI: the word may be a prefix of the name; xboard: the name may be a prefix of the word.
+  struct Case {
+    const char* word;
+    const char* uci;     // the option found, or null
+    const char* xboard;
+  } cases[] = {
+      {"Hash", "Hash", nullptr},
+      {"P", "Pawn_Info_Cache_MB", nullptr},
+      {"Eval", "Eval_Cache_MB", nullptr},
+      {"Eval_Cache_MB", "Eval_Cache_MB", "Eval_Cache_MB"},
+      {"Eval_Cache_MBytes", nullptr, "Eval_Cache_MB"},
+      {"Transposition_Table_MB", nullptr, "Transposition_Table_MB"},
+      {"Debug", nullptr, "Debug"},
+      {"Debugging", nullptr, "Debug"},
+      {"U", "UCI_ShowCurrLine", nullptr},
+      {"Ponder", "Ponder", nullptr},
+      {"hash", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    const OptionSpec* uci = find_uci_option(c.word);
+    const OptionSpec* xboard = find_xboard_option(c.word);
+    EXPECT_STREQ(uci ? uci->uci_name : nullptr, c.uci) << c.word;
+    EXPECT_STREQ(xboard ? xboard->xboard_name : nullptr, c.xboard) << c.word;
+  }
 }

@@ -1,0 +1,88 @@
+// The option table and the tables its size options set.
+#include "frontend/options.h"
+
+#include <cstring>
+
+#include "core/memory.h"
+#include "search/limits.h"
+#include "search/tables.h"
+
+namespace vorn {
+
+namespace {
+
+const char* const fen_versions[] = {"Standard", "X-FEN", "Chess960", "Arena", nullptr};
+
+}  // namespace
+
+constexpr OptionSpec OPTIONS[OPTION_COUNT] = {
+    {"Hash", "Transposition_Table_MB", OptionKind::SPIN, 128, 1, 8192, nullptr, OptionTarget::TRANSPOSITION_TABLE},
+    {"Eval_Cache_MB", "Eval_Cache_MB", OptionKind::SPIN, 3, 1, 8192, nullptr, OptionTarget::EVAL_CACHE},
+    {"Pawn_Info_Cache_MB", "Pawn_Info_Cache_MB", OptionKind::SPIN, 1, 1, 8192, nullptr, OptionTarget::PAWN_CACHE},
+    {"Clear_Hash", nullptr, OptionKind::BUTTON, 0, 0, 0, nullptr, OptionTarget::CLEAR_TABLES},
+    {"Ponder", nullptr, OptionKind::CHECK, 1, 0, 1, nullptr, OptionTarget::PONDER},
+    {"MultiPV", nullptr, OptionKind::SPIN, 1, 1, MAX_MULTIPV, nullptr, OptionTarget::MULTIPV},
+    {"FEN_Version", nullptr, OptionKind::COMBO, 0, 0, 0, fen_versions, OptionTarget::FEN_VERSION},
+    {"UCI_ShowCurrLine", nullptr, OptionKind::CHECK, 0, 0, 1, nullptr, OptionTarget::SHOW_CURR_LINE},
+    {"UCI_Chess960", nullptr, OptionKind::CHECK, 0, 0, 1, nullptr, OptionTarget::CHESS960},
+    {"Info_Depth", nullptr, OptionKind::SPIN, 1, 1, 64, nullptr, OptionTarget::INFO_DEPTH},
+    // UCI has its own "debug" command.
+    {nullptr, "Debug", OptionKind::CHECK, 0, 0, 1, nullptr, OptionTarget::DEBUG},
+};
+
+namespace {
+
+// xboard announces and sets only table sizes (as spins) and Debug (as a check).
+constexpr bool xboard_rows_supported() {
+  for (const OptionSpec& o : OPTIONS)
+    if (o.xboard_name && !(is_table_option(o) ? o.kind == OptionKind::SPIN
+                                              : o.target == OptionTarget::DEBUG && o.kind == OptionKind::CHECK))
+      return false;
+  return true;
+}
+static_assert(xboard_rows_supported());
+
+// The table sizes announced are memory.h's range (which a fuzz build caps lower, unannounced).
+#ifndef VORN_TABLE_MB_MAX
+constexpr bool table_ranges_announced() {
+  for (const OptionSpec& o : OPTIONS)
+    if (is_table_option(o) && (o.min != TABLE_MB_MIN || o.max != TABLE_MB_MAX)) return false;
+  return true;
+}
+static_assert(table_ranges_announced());
+#endif
+
+}  // namespace
+
+const OptionSpec* find_uci_option(const char* word) {
+  const size_t n = std::strlen(word);
+  for (const OptionSpec& o : OPTIONS)
+    if (o.uci_name && std::strncmp(o.uci_name, word, n) == 0) return &o;
+  return nullptr;
+}
+
+const OptionSpec* find_xboard_option(const char* name) {
+  for (const OptionSpec& o : OPTIONS)
+    if (o.xboard_name && std::strncmp(name, o.xboard_name, std::strlen(o.xboard_name)) == 0) return &o;
+  return nullptr;
+}
+
+int table_size_mb(const Engine& e, OptionTarget table) {
+  const Tables& t = e.search.tables;
+  return table == OptionTarget::TRANSPOSITION_TABLE ? t.tt.size_mb
+         : table == OptionTarget::EVAL_CACHE        ? t.caches.eval.size_mb
+                                                    : t.caches.pawn.size_mb;
+}
+
+int allocate_table(Engine& e, OptionTarget table, int megabytes) {
+  Tables& t = e.search.tables;
+  if (table == OptionTarget::TRANSPOSITION_TABLE) return allocate_transposition_table(t.tt, megabytes);
+  if (table == OptionTarget::EVAL_CACHE) return allocate_eval_cache(t.caches.eval, megabytes);
+  return allocate_pawn_cache(t.caches.pawn, megabytes);
+}
+
+int clamp_table_mb(int64_t megabytes) {
+  return megabytes < TABLE_MB_MIN ? TABLE_MB_MIN : megabytes > TABLE_MB_MAX ? TABLE_MB_MAX : int(megabytes);
+}
+
+}  // namespace vorn
