@@ -12,7 +12,6 @@
 #include "frontend/engine.h"
 #include "eval/eval.h"
 #include "movegen/see.h"
-#include "search/tables.h"
 
 using namespace vorn;
 using namespace fuzzcheck;
@@ -74,7 +73,7 @@ Engine& eval_engine() {
   static Engine* e = [] {
     static Engine engine;
     init_context(engine);
-    allocate_pawn_cache(engine.search.tables.caches.pawn, 1);
+    allocate_pawn_cache(engine.worker.caches.pawn, 1);
     return &engine;
   }();
   return *e;
@@ -83,7 +82,7 @@ Engine& eval_engine() {
 void exercise_eval(const Position& pos, const std::vector<Move>& moves) {
   Engine& e = eval_engine();
   e.worker.pos = pos;
-  const int v = evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, -MATE, MATE);
+  const int v = evaluate(e.worker, -MATE, MATE);
   if (v <= -MATE_BOUND || v >= MATE_BOUND) fail(pos, "evaluation in the mate range");
   for (Move m : moves)
     if (!is_special(m) && move_captured(m)) (void)static_exchange(m, pos);

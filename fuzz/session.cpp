@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include "check.h"
-#include "search/tables.h"
 #include "core/input.h"
 
 namespace fuzzsession {
@@ -25,13 +24,12 @@ constexpr int TABLE_MB = 1;
 // Tables a previous input resized go back to the harness's size, and all start empty, so
 // that an input behaves the same whatever ran before it.
 void restore_tables(Engine& e) {
-  Tables& t = e.search.tables;
-  if ((t.tt.size_mb != TABLE_MB || !t.tt.storage) && !allocate_transposition_table(t.tt, TABLE_MB)) die("tt");
-  if ((t.caches.eval.size_mb != TABLE_MB || !t.caches.eval.storage) && !allocate_eval_cache(t.caches.eval, TABLE_MB))
+    if ((e.search.tt.size_mb != TABLE_MB || !e.search.tt.storage) && !allocate_transposition_table(e.search.tt, TABLE_MB)) die("tt");
+  if ((e.worker.caches.eval.size_mb != TABLE_MB || !e.worker.caches.eval.storage) && !allocate_eval_cache(e.worker.caches.eval, TABLE_MB))
     die("eval cache");
-  if ((t.caches.pawn.size_mb != TABLE_MB || !t.caches.pawn.storage) && !allocate_pawn_cache(t.caches.pawn, TABLE_MB))
+  if ((e.worker.caches.pawn.size_mb != TABLE_MB || !e.worker.caches.pawn.storage) && !allocate_pawn_cache(e.worker.caches.pawn, TABLE_MB))
     die("pawn cache");
-  clear_all_tables(t);
+  clear_tables(e);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "search/startup.h"
-#include "search/tables.h"
 #include "core/input.h"
 #include "uci/uci.h"
 #include "xboard/xboard.h"
@@ -29,6 +28,6 @@ int main() {
     status = vorn::xboard_loop(e, true);
   else if (std::strncmp(first, "cxboard", 7) == 0)
     status = vorn::xboard_loop(e, false);
-  vorn::free_all_tables(e.search.tables);
+  vorn::free_tables(e);
   return status;
 }

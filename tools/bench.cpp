@@ -9,7 +9,6 @@
 #include "frontend/engine.h"
 #include "search/startup.h"
 #include "search/search.h"
-#include "search/tables.h"
 #include "core/clock.h"
 
 namespace {
@@ -62,8 +61,8 @@ int main(int argc, char** argv) {
   init_tables_seeded(12345, 67890);
   static Engine e;
   init_context(e);
-  if (!allocate_transposition_table(e.search.tables.tt, e.search.tables.tt.size_mb) || !allocate_eval_cache(e.search.tables.caches.eval, e.search.tables.caches.eval.size_mb) ||
-      !allocate_pawn_cache(e.search.tables.caches.pawn, e.search.tables.caches.pawn.size_mb)) {
+  if (!allocate_transposition_table(e.search.tt, e.search.tt.size_mb) || !allocate_eval_cache(e.worker.caches.eval, e.worker.caches.eval.size_mb) ||
+      !allocate_pawn_cache(e.worker.caches.pawn, e.worker.caches.pawn.size_mb)) {
     std::fprintf(stderr, "bench: cannot allocate the tables\n");
     return 1;
   }
@@ -79,9 +78,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench: bad position %d: %s\n", number, fen);
       return 1;
     }
-    clear_transposition_table(e.search.tables.tt);
-    clear_eval_cache(e.search.tables.caches.eval);
-    clear_pawn_cache(e.search.tables.caches.pawn);
+    clear_transposition_table(e.search.tt);
+    clear_eval_cache(e.worker.caches.eval);
+    clear_pawn_cache(e.worker.caches.pawn);
     reset_search(e);
     std::memcpy(&e.worker.pos, &parsed, sizeof parsed);
     e.search.limits.depth = depth;
@@ -98,6 +97,6 @@ int main(int argc, char** argv) {
   std::printf("bench signature: %llu\n", (unsigned long long)total);
   std::printf("time: %lld ms\n", (long long)spent);
   std::printf("nps: %.0f\n", spent > 0 ? double(total) * 1000.0 / double(spent) : 0.0);
-  free_all_tables(e.search.tables);
+  free_tables(e);
   return 0;
 }

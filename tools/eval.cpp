@@ -54,13 +54,6 @@ void collect(Position& pos, int depth, ScoredMove* storage, std::vector<unsigned
   }
 }
 
-// What the evaluation needs: the position and its caches.
-struct Evaluator {
-  Position pos;
-  EvalCaches caches;
-  EvalCounters counts;
-};
-
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -70,7 +63,7 @@ double pass(Evaluator& engine, const std::vector<unsigned char>& snapshots, size
   auto start = std::chrono::steady_clock::now();
   for (size_t i = 0; i < count; ++i) {
     std::memcpy(static_cast<void*>(&engine.pos), &snapshots[i * SNAPSHOT_BYTES], SNAPSHOT_BYTES);
-    checksum += evaluating ? evaluate(engine.pos, engine.caches, engine.counts, -MATE_BOUND, MATE_BOUND) : engine.pos.material[WHITE];
+    checksum += evaluating ? evaluate(engine, -MATE_BOUND, MATE_BOUND) : engine.pos.material[WHITE];
   }
   return seconds_since(start);
 }
@@ -93,12 +86,12 @@ int benchmark(Evaluator& engine) {
   for (int r = 0; r < rounds; ++r) {
     clear_eval_cache(engine.caches.eval);
     clear_pawn_cache(engine.caches.pawn);
-    engine.counts = EvalCounters{};
+    engine.eval_counts = EvalCounters{};
     cold += pass(engine, snapshots, count, true, checksum);
-    cold_calls += engine.counts.eval_calls;
-    cold_eval_hits += engine.counts.eval_hits;
-    cold_pawn_calls += engine.counts.pawn_calls;
-    cold_pawn_hits += engine.counts.pawn_hits;
+    cold_calls += engine.eval_counts.eval_calls;
+    cold_eval_hits += engine.eval_counts.eval_hits;
+    cold_pawn_calls += engine.eval_counts.pawn_calls;
+    cold_pawn_hits += engine.eval_counts.pawn_hits;
     warm += pass(engine, snapshots, count, true, checksum);
     copy += pass(engine, snapshots, count, false, checksum);
   }
@@ -137,7 +130,7 @@ int evaluate_fen(Evaluator& engine, int argc, char** argv) {
     std::fprintf(stderr, "not a FEN position: %s\n", fen.c_str());
     return 1;
   }
-  int value = evaluate(engine.pos, engine.caches, engine.counts, -MATE_BOUND, MATE_BOUND);
+  int value = evaluate(engine, -MATE_BOUND, MATE_BOUND);
   std::printf("%s\n", fen.c_str());
   std::printf("side to move: %s\n", engine.pos.side == WHITE ? "white" : "black");
   std::printf("evaluation: %d\n", value);

@@ -31,7 +31,7 @@ void print_legal_moves(Engine& e) {
 
 void print_hash_entries(const Engine& e) {
   std::printf("# Transposition table:\n");
-  const TranspositionTable& tt = e.search.tables.tt;
+  const TranspositionTable& tt = e.search.tt;
   const Position& pos = e.worker.pos;
   if (!tt.storage) return;
   const TTBucket& bucket = *tt_bucket(tt, pos.key);

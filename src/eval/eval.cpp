@@ -100,7 +100,10 @@ inline int for_side(const Position& pos, int white_view) { return pos.side == WH
 #define VORN_COUNT_CLONES
 #endif
 
-VORN_COUNT_CLONES int evaluate(const Position& pos, EvalCaches& caches, EvalCounters& counts, int alpha, int beta) {
+VORN_COUNT_CLONES int evaluate(Evaluator& ev, int alpha, int beta) {
+  const Position& pos = ev.pos;
+  EvalCaches& caches = ev.caches;
+  EvalCounters& counts = ev.eval_counts;
   counts.eval_calls += 1;
 
   // Lazy exit: material alone settles the window, unless the window reaches into the

@@ -6,6 +6,14 @@ namespace vorn {
 
 constexpr int LAZY_MARGIN = 315;
 
-int evaluate(const Position& pos, EvalCaches& caches, EvalCounters& counts, int alpha, int beta);
+// A position together with the evaluation's own memos and counters: what evaluate reads
+// and writes, behind one reference (a search worker is one).
+struct Evaluator {
+  Position pos;
+  EvalCaches caches;
+  EvalCounters eval_counts;
+};
+
+int evaluate(Evaluator& ev, int alpha, int beta);
 
 }  // namespace vorn

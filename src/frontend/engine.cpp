@@ -14,9 +14,9 @@ void init_context(Engine& e) {
   e.worker.search = &e.search;
   reset_search(e);
   // No table yet: the loop allocates them at these sizes.
-  e.search.tables.tt.size_mb = 128;
-  e.search.tables.caches.eval.size_mb = 3;
-  e.search.tables.caches.pawn.size_mb = 1;
+  e.search.tt.size_mb = 128;
+  e.worker.caches.eval.size_mb = 3;
+  e.worker.caches.pawn.size_mb = 1;
   e.fen_dialect = FEN_STANDARD;
   e.search.limits.multipv = 1;
   e.xboard_state = nullptr;
@@ -27,9 +27,11 @@ void init_context(Engine& e) {
 }
 
 void renew_context(Engine& e) {
-  const Tables tables = e.search.tables;
+  const TranspositionTable tt = e.search.tt;
+  const EvalCaches caches = e.worker.caches;
   init_context(e);
-  e.search.tables = tables;
+  e.search.tt = tt;
+  e.worker.caches = caches;
 }
 
 void reset_search(Engine& e) {
@@ -52,9 +54,22 @@ void reset_search(Engine& e) {
   std::memset(w.move_stack, 0, sizeof w.move_stack);
   std::memset(w.plies, 0, sizeof w.plies);
   w.stats = SearchCounters{};
+  w.eval_counts = EvalCounters{};
   s.pondering = 0;
   s.limit_reached = 0;
   s.stop = 1;
+}
+
+void clear_tables(Engine& e) {
+  clear_transposition_table(e.search.tt);
+  clear_eval_cache(e.worker.caches.eval);
+  clear_pawn_cache(e.worker.caches.pawn);
+}
+
+void free_tables(Engine& e) {
+  free_transposition_table(e.search.tt);
+  free_eval_cache(e.worker.caches.eval);
+  free_pawn_cache(e.worker.caches.pawn);
 }
 
 int move_dialect(const Engine& e) {

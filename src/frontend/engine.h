@@ -1,4 +1,4 @@
-// The engine record a front end runs: the search (limits, signals, tables), its worker,
+// The engine record a front end runs: the search (limits, signals, table), its worker,
 // and the state of the front end itself. One per process, never moved while a search
 // keeps a jump target in it.
 #pragma once
@@ -33,6 +33,10 @@ void init_context(Engine& e);
 void renew_context(Engine& e);
 // Clears the limits of the last search (under xboard the clocks carry over) and its state.
 void reset_search(Engine& e);
+
+// The transposition table and the worker's caches, together.
+void clear_tables(Engine& e);
+void free_tables(Engine& e);
 
 // The dialect in which castling moves are written: Chess960 form when the GUI plays
 // Chess960 (UCI_Chess960) or the position came with file-letter castling, else FEN_Version.

@@ -5,7 +5,6 @@
 
 #include "core/memory.h"
 #include "search/limits.h"
-#include "search/tables.h"
 
 namespace vorn {
 
@@ -68,17 +67,15 @@ const OptionSpec* find_xboard_option(const char* name) {
 }
 
 int table_size_mb(const Engine& e, OptionTarget table) {
-  const Tables& t = e.search.tables;
-  return table == OptionTarget::TRANSPOSITION_TABLE ? t.tt.size_mb
-         : table == OptionTarget::EVAL_CACHE        ? t.caches.eval.size_mb
-                                                    : t.caches.pawn.size_mb;
+    return table == OptionTarget::TRANSPOSITION_TABLE ? e.search.tt.size_mb
+         : table == OptionTarget::EVAL_CACHE        ? e.worker.caches.eval.size_mb
+                                                    : e.worker.caches.pawn.size_mb;
 }
 
 int allocate_table(Engine& e, OptionTarget table, int megabytes) {
-  Tables& t = e.search.tables;
-  if (table == OptionTarget::TRANSPOSITION_TABLE) return allocate_transposition_table(t.tt, megabytes);
-  if (table == OptionTarget::EVAL_CACHE) return allocate_eval_cache(t.caches.eval, megabytes);
-  return allocate_pawn_cache(t.caches.pawn, megabytes);
+    if (table == OptionTarget::TRANSPOSITION_TABLE) return allocate_transposition_table(e.search.tt, megabytes);
+  if (table == OptionTarget::EVAL_CACHE) return allocate_eval_cache(e.worker.caches.eval, megabytes);
+  return allocate_pawn_cache(e.worker.caches.pawn, megabytes);
 }
 
 int clamp_table_mb(int64_t megabytes) {

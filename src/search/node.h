@@ -45,25 +45,23 @@ inline MoveList& open_list(Worker& w, int ply) {
 // pawn cache slots it will read; the child's probes follow a few steps later and would
 // otherwise each wait for memory in turn.
 inline void prefetch_bucket(const Worker& w) {
-  const Tables& t = w.search->tables;
-  if (t.tt.storage) __builtin_prefetch(tt_bucket(t.tt, w.pos.key));
-  if (t.caches.eval.storage) __builtin_prefetch(&eval_cache_slot(t.caches.eval, w.pos.key));
+  const TranspositionTable& tt = w.search->tt;
+  if (tt.storage) __builtin_prefetch(tt_bucket(tt, w.pos.key));
+  if (w.caches.eval.storage) __builtin_prefetch(&eval_cache_slot(w.caches.eval, w.pos.key));
 }
 
 // The same for the position a move would reach, before it is made.
 inline void prefetch_child(const Worker& w, Move m) {
-  const Tables& t = w.search->tables;
-  if (t.tt.storage) __builtin_prefetch(tt_bucket(t.tt, key_after_move(w.pos, m)));
+  const TranspositionTable& tt = w.search->tt;
+  if (tt.storage) __builtin_prefetch(tt_bucket(tt, key_after_move(w.pos, m)));
 }
 
 // The table entry of the worker's position, or null.
-inline const TTEntry* probe(const Worker& w) { return tt_probe(w.search->tables.tt, w.pos.key); }
+inline const TTEntry* probe(const Worker& w) { return tt_probe(w.search->tt, w.pos.key); }
 inline void store(Worker& w, int ply, int depth, int flag, int value, Move move) {
-  tt_store(w.search->tables.tt, w.pos.key, ply, depth, flag, value, move);
+  tt_store(w.search->tt, w.pos.key, ply, depth, flag, value, move);
 }
-inline int static_eval(Worker& w, int alpha, int beta) {
-  return evaluate(w.pos, w.search->tables.caches, w.stats.eval, alpha, beta);
-}
+inline int static_eval(Worker& w, int alpha, int beta) { return evaluate(w, alpha, beta); }
 
 // Fifty-move rule, or an earlier occurrence of the position within the reversible moves.
 bool is_draw(const Position& pos);

@@ -46,6 +46,7 @@ int iterate(Worker& w) {
   Position& pos = w.pos;
   w.iteration = 0;
   w.stats = SearchCounters{};
+  w.eval_counts = EvalCounters{};
   w.root_material[WHITE] = pos.material[WHITE];
   w.root_material[BLACK] = pos.material[BLACK];
   for (PVLine& line : w.pv_lines) {
@@ -54,7 +55,7 @@ int iterate(Worker& w) {
     line.bound = 0;
     for (Move& m : line.moves) m = NULL_MOVE;
   }
-  next_search_sequence(s.tables.tt);
+  next_search_sequence(s.tt);
   allocate_time(w);
 
   MoveList& root = w.plies[0].moves;
@@ -148,7 +149,7 @@ void publish_statistics(const Worker& w) {
   if (!s.debug || !s.hooks || !s.hooks->comment) return;
   char prefix[32];
   std::snprintf(prefix, sizeof prefix, "%s ", s.hooks->comment);
-  report_statistics(w.stats, prefix);
+  report_statistics(w.stats, w.eval_counts, prefix);
 }
 
 // Only a legal move is ever reported, and a ponder move only behind a legal best move.

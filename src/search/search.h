@@ -2,7 +2,7 @@
 // quiescence nodes, and the record of what the workers of one search share.
 #pragma once
 #include "search/limits.h"
-#include "search/tables.h"
+#include "search/tt.h"
 #include "search/worker.h"
 
 namespace vorn {
@@ -35,7 +35,7 @@ struct Search {
   int input_ended;    // standard input has reached its end
   int quit;           // "quit" arrived: the session ends without another answer
   int debug;
-  Tables tables;
+  TranspositionTable tt;  // shared by the workers
   const SearchHooks* hooks;
   void* front;  // handed to every hook
 };

@@ -10,15 +10,15 @@ double percent(uint64_t part, uint64_t base) { return base == 0 ? 0.0 : 100.0 * 
 using ull = unsigned long long;
 }  // namespace
 
-void report_statistics(const SearchCounters& c, const char* prefix) {
+void report_statistics(const SearchCounters& c, const EvalCounters& e, const char* prefix) {
   const uint64_t n = c.node_count;
   printf("%sTransposition Table: [Hits %llu (%.2f%%) | Moves %llu (%.2f%%) | IID calls: %llu (%.2f%%)]\n", prefix,
          ull(c.tt_hit_count), percent(c.tt_hit_count, n), ull(c.tt_move_count), percent(c.tt_move_count, n),
          ull(c.iid_count), percent(c.iid_count, n));
-  printf("%sEvaluation:          [Calls %llu | Cache hits %llu (%.2f%%)]\n", prefix, ull(c.eval.eval_calls),
-         ull(c.eval.eval_hits), percent(c.eval.eval_hits, c.eval.eval_calls));
-  printf("%sPawn evaluation:     [Calls %llu | Cache hits %llu (%.2f%%)]\n", prefix, ull(c.eval.pawn_calls),
-         ull(c.eval.pawn_hits), percent(c.eval.pawn_hits, c.eval.pawn_calls));
+  printf("%sEvaluation:          [Calls %llu | Cache hits %llu (%.2f%%)]\n", prefix, ull(e.eval_calls),
+         ull(e.eval_hits), percent(e.eval_hits, e.eval_calls));
+  printf("%sPawn evaluation:     [Calls %llu | Cache hits %llu (%.2f%%)]\n", prefix, ull(e.pawn_calls),
+         ull(e.pawn_hits), percent(e.pawn_hits, e.pawn_calls));
   printf("%sNull move:           [Tries %llu | Cutoffs %llu (%.2f%%)]\n", prefix, ull(c.null_try_count),
          ull(c.null_cutoff_count), percent(c.null_cutoff_count, c.null_try_count));
   printf("%sReductions:          [LMR %llu (%.2f%%) | Futility %llu (%.2f%%) | Razoring %llu (%.2f%%)]\n", prefix,

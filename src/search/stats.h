@@ -19,10 +19,9 @@ struct SearchCounters {
   uint64_t lmr_count;
   uint64_t lmr_research_count;
   uint64_t pv_research_count;
-  EvalCounters eval;
 };
 
 // Prints the summary, each line after prefix (the protocol's comment form).
-void report_statistics(const SearchCounters& c, const char* prefix);
+void report_statistics(const SearchCounters& c, const EvalCounters& e, const char* prefix);
 
 }  // namespace vorn

@@ -3,7 +3,7 @@
 #pragma once
 #include <csetjmp>
 
-#include "board/position.h"
+#include "eval/eval.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/stats.h"
@@ -23,9 +23,10 @@ struct PVLine {
   Move moves[MAX_PLY];
 };
 
-struct Worker {
+// The evaluator part (position, evaluation caches and counters) comes first: the
+// evaluation takes it by one reference, like the worker's own fields.
+struct alignas(64) Worker : Evaluator {
   Search* search;  // the search this worker works for
-  Position pos;
   int iteration;
   int root_material[2];
   int root_moves_given;  // plies[0].moves holds a "searchmoves" list

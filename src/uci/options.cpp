@@ -7,7 +7,6 @@
 #include "core/numbers.h"
 #include "frontend/options.h"
 #include "frontend/version.h"
-#include "search/tables.h"
 #include "uci/uci.h"
 
 namespace vorn {
@@ -94,7 +93,7 @@ int uci_setoption(Engine& e, char** words, int count, int* used) {
       return resize_table(e, *o, clamp_table_mb(mb));
     }
     case OptionTarget::CLEAR_TABLES:
-      clear_all_tables(e.search.tables);
+      clear_tables(e);
       return 1;
     case OptionTarget::PONDER:
       return 1;

@@ -88,7 +88,7 @@ void report_progress(Engine& e) {
   const long long time = e.search.elapsed;
   double nps = double(nodes) * 1000.0 / double(time > 0 ? time : 1);
   printf("info depth %d time %lld nodes %llu nps %.0f hashfull %.0f\n", e.worker.iteration, time, nodes, nps,
-         hashfull_permille(e.search.tables.tt));
+         hashfull_permille(e.search.tt));
 }
 
 void report_result(Engine& e, Move best, Move ponder) {

@@ -161,7 +161,7 @@ void uci_dispatch(Engine& e) {
         break;
       }
       case KW_UCINEWGAME:
-        clear_all_tables(e.search.tables);
+        clear_tables(e);
         reset_search(e);
         return;
       case KW_POSITION:
@@ -243,7 +243,7 @@ bool uci_read_and_dispatch(Engine& e) {
 int uci_loop(Engine& e) {
   print_identification();
   Search& s = e.search;
-  if (!s.tables.tt.storage && !s.tables.caches.eval.storage && !s.tables.caches.pawn.storage) allocate_start_tables(e);
+  if (!s.tt.storage && !e.worker.caches.eval.storage && !e.worker.caches.pawn.storage) allocate_start_tables(e);
   e.protocol = PROTOCOL_UCI;
   install_uci_reports(e);
   while (!s.quit && !s.input_ended) {
@@ -254,7 +254,7 @@ int uci_loop(Engine& e) {
       e.worker.root_moves_given = 0;
       continue;
     }
-    if (!s.tables.tt.storage || !s.tables.caches.eval.storage || !s.tables.caches.pawn.storage) {
+    if (!s.tt.storage || !e.worker.caches.eval.storage || !e.worker.caches.pawn.storage) {
       std::printf("info string Error: no hash table, no search\n");
     } else {
       s.searching = 1;

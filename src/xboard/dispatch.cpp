@@ -8,7 +8,6 @@
 #include "core/memory.h"
 #include "core/numbers.h"
 #include "search/limits.h"
-#include "search/tables.h"
 #include "core/clock.h"
 #include "xboard/handlers.h"
 
@@ -230,11 +229,10 @@ void cmd_memory(Command& c) {
   int64_t mb = int64_t(word_to_int(c.words[1])) - 4;
   if (mb < TABLE_MB_MIN) mb = TABLE_MB_MIN;
   if (mb > TABLE_MB_MAX) mb = TABLE_MB_MAX;
-  Tables& t = c.e.search.tables;
-  if (!allocate_transposition_table(t.tt, int(mb)))
+    if (!allocate_transposition_table(c.e.search.tt, int(mb)))
     std::printf("# memory: %d MB could not be allocated, the previous table stays\n", int(mb));
-  allocate_eval_cache(t.caches.eval, 3);
-  allocate_pawn_cache(t.caches.pawn, 1);
+  allocate_eval_cache(c.e.worker.caches.eval, 3);
+  allocate_pawn_cache(c.e.worker.caches.pawn, 1);
 }
 
 void cmd_exit(Command& c) {

@@ -9,7 +9,6 @@
 #include "board/makemove.h"
 #include "movegen/legal.h"
 #include "search/search.h"
-#include "search/tables.h"
 #include "core/clock.h"
 #include "core/input.h"
 #include "search/timectl.h"
@@ -127,10 +126,9 @@ int xboard_loop(Engine& e, bool ignore_interrupt) {
   if (ignore_interrupt) std::signal(SIGINT, SIG_IGN);
 
   static_assert(sizeof(XboardState) < 512 * 1024, "the loop frame holds the game record");
-  Tables& t = e.search.tables;
-  if (!t.tt.storage) allocate_transposition_table(t.tt, t.tt.size_mb);
-  if (!t.caches.eval.storage) allocate_eval_cache(t.caches.eval, t.caches.eval.size_mb);
-  if (!t.caches.pawn.storage) allocate_pawn_cache(t.caches.pawn, t.caches.pawn.size_mb);
+    if (!e.search.tt.storage) allocate_transposition_table(e.search.tt, e.search.tt.size_mb);
+  if (!e.worker.caches.eval.storage) allocate_eval_cache(e.worker.caches.eval, e.worker.caches.eval.size_mb);
+  if (!e.worker.caches.pawn.storage) allocate_pawn_cache(e.worker.caches.pawn, e.worker.caches.pawn.size_mb);
 
   XboardState xs{};
   // Interfaces send "new" first; anything earlier acts on the start position.

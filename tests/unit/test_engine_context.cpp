@@ -46,10 +46,10 @@ void set_limits(Engine& e) {
 TEST(EngineContext, FreshContextHoldsTheDefaults) {
   Engine& e = fresh_engine();
   EXPECT_EQ(e.search.stop, 1);
-  EXPECT_EQ(e.search.tables.tt.size_mb, 128);
-  EXPECT_EQ(e.search.tables.caches.eval.size_mb, 3);
-  EXPECT_EQ(e.search.tables.caches.pawn.size_mb, 1);
-  EXPECT_EQ(e.search.tables.tt.storage, nullptr);
+  EXPECT_EQ(e.search.tt.size_mb, 128);
+  EXPECT_EQ(e.worker.caches.eval.size_mb, 3);
+  EXPECT_EQ(e.worker.caches.pawn.size_mb, 1);
+  EXPECT_EQ(e.search.tt.storage, nullptr);
   EXPECT_EQ(e.search.limits.multipv, 1);
   EXPECT_EQ(e.info_depth, 1);
   EXPECT_EQ(e.fen_dialect, FEN_STANDARD);
@@ -180,9 +180,9 @@ TEST(OptionTable, DefaultsAreTheFreshContext) {
     OptionTarget target;
     int value;
   } cases[] = {
-      {OptionTarget::TRANSPOSITION_TABLE, e.search.tables.tt.size_mb},
-      {OptionTarget::EVAL_CACHE, e.search.tables.caches.eval.size_mb},
-      {OptionTarget::PAWN_CACHE, e.search.tables.caches.pawn.size_mb},
+      {OptionTarget::TRANSPOSITION_TABLE, e.search.tt.size_mb},
+      {OptionTarget::EVAL_CACHE, e.worker.caches.eval.size_mb},
+      {OptionTarget::PAWN_CACHE, e.worker.caches.pawn.size_mb},
       {OptionTarget::MULTIPV, e.search.limits.multipv},
       {OptionTarget::INFO_DEPTH, e.info_depth},
       {OptionTarget::FEN_VERSION, e.fen_dialect},  // the combo's index is the dialect

@@ -20,8 +20,8 @@ Engine& engine() {
   static bool ready = false;
   if (!ready) {
     init_context(e);
-    EXPECT_EQ(allocate_eval_cache(e.search.tables.caches.eval, 1), 1);
-    EXPECT_EQ(allocate_pawn_cache(e.search.tables.caches.pawn, 1), 1);
+    EXPECT_EQ(allocate_eval_cache(e.worker.caches.eval, 1), 1);
+    EXPECT_EQ(allocate_pawn_cache(e.worker.caches.pawn, 1), 1);
     ready = true;
   }
   return e;
@@ -36,13 +36,13 @@ Engine& load(const char* fen) {
 
 int cached_eval(const std::string& fen) {
   Engine& e = load(fen.c_str());
-  return evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, FULL_LOW, FULL_HIGH);
+  return evaluate(e.worker, FULL_LOW, FULL_HIGH);
 }
 
 int full_eval(const char* fen) {
   Engine& e = load(fen);
-  clear_eval_cache(e.search.tables.caches.eval);
-  return evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, FULL_LOW, FULL_HIGH);
+  clear_eval_cache(e.worker.caches.eval);
+  return evaluate(e.worker, FULL_LOW, FULL_HIGH);
 }
 
 // A FEN with the given pieces ("Ke1", "nd5", ...: letter then square) and side to move.
@@ -159,50 +159,50 @@ TEST(Evaluate, SideToMoveTurnsTheSign) {
   for (const char* placement : placements) {
     std::string white = std::string(placement) + " w - - 0 1", black = std::string(placement) + " b - - 0 1";
     Engine& e = engine();
-    clear_eval_cache(e.search.tables.caches.eval);
+    clear_eval_cache(e.worker.caches.eval);
     int w = cached_eval(white);
-    uint64_t hits = e.worker.stats.eval.eval_hits;
+    uint64_t hits = e.worker.eval_counts.eval_hits;
     int b = cached_eval(black);
     EXPECT_EQ(b, -w) << placement;
     // Read back from the cache: the same values, counted as hits.
     EXPECT_EQ(cached_eval(white), w);
     EXPECT_EQ(cached_eval(black), b);
-    EXPECT_EQ(e.worker.stats.eval.eval_hits, hits + 2);
+    EXPECT_EQ(e.worker.eval_counts.eval_hits, hits + 2);
   }
 }
 
 TEST(Evaluate, LazyExit) {
   Engine& e = load("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
-  clear_eval_cache(e.search.tables.caches.eval);
-  const EvalCacheEntry& slot = e.search.tables.caches.eval.storage[e.worker.pos.key & e.search.tables.caches.eval.index_mask];
-  uint64_t calls = e.worker.stats.eval.eval_calls, hits = e.worker.stats.eval.eval_hits;
+  clear_eval_cache(e.worker.caches.eval);
+  const EvalCacheEntry& slot = e.worker.caches.eval.storage[e.worker.pos.key & e.worker.caches.eval.index_mask];
+  uint64_t calls = e.worker.eval_counts.eval_calls, hits = e.worker.eval_counts.eval_hits;
 
-  EXPECT_EQ(evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, -10, 10), 520);
+  EXPECT_EQ(evaluate(e.worker, -10, 10), 520);
   EXPECT_EQ(slot.key, 0u) << "the lazy value is not stored";
-  EXPECT_EQ(e.worker.stats.eval.eval_calls, calls + 1);
+  EXPECT_EQ(e.worker.eval_counts.eval_calls, calls + 1);
 
   // Cached now, but material alone still settles the narrow window first.
-  int full = evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, FULL_LOW, FULL_HIGH);
+  int full = evaluate(e.worker, FULL_LOW, FULL_HIGH);
   EXPECT_EQ(slot.key, e.worker.pos.key);
   EXPECT_NE(full, 520);
-  EXPECT_EQ(evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, -10, 10), 520);
-  EXPECT_EQ(e.worker.stats.eval.eval_hits, hits);
+  EXPECT_EQ(evaluate(e.worker, -10, 10), 520);
+  EXPECT_EQ(e.worker.eval_counts.eval_hits, hits);
 
   // The exit is skipped only when the window reaches into the mate scores at both ends.
-  EXPECT_EQ(evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, -MATE_BOUND, MATE_BOUND), full);
-  EXPECT_EQ(e.worker.stats.eval.eval_hits, hits + 1);
-  EXPECT_EQ(evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, -MATE_BOUND, 10), 520);
-  EXPECT_EQ(evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, 1000, MATE_BOUND), 520);
-  EXPECT_EQ(evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, -MATE_BOUND + 1, MATE_BOUND), full);
+  EXPECT_EQ(evaluate(e.worker, -MATE_BOUND, MATE_BOUND), full);
+  EXPECT_EQ(e.worker.eval_counts.eval_hits, hits + 1);
+  EXPECT_EQ(evaluate(e.worker, -MATE_BOUND, 10), 520);
+  EXPECT_EQ(evaluate(e.worker, 1000, MATE_BOUND), 520);
+  EXPECT_EQ(evaluate(e.worker, -MATE_BOUND + 1, MATE_BOUND), full);
   // Within the margin the lazy exit does not answer.
-  EXPECT_EQ(evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, 300, 700), full);
-  EXPECT_EQ(e.worker.stats.eval.eval_calls, calls + 8);
+  EXPECT_EQ(evaluate(e.worker, 300, 700), full);
+  EXPECT_EQ(e.worker.eval_counts.eval_calls, calls + 8);
 }
 
 TEST(Evaluate, WorksWithoutCacheStorage) {
   static Engine e;
   init_context(e);
-  EXPECT_EQ(evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, FULL_LOW, FULL_HIGH), 2);
+  EXPECT_EQ(evaluate(e.worker, FULL_LOW, FULL_HIGH), 2);
 }
 
 }  // namespace

@@ -84,33 +84,33 @@ TEST(PawnInfo, Files) {
 TEST(PawnInfo, CacheAndCounters) {
   static Engine e;
   init_context(e);
-  ASSERT_EQ(allocate_pawn_cache(e.search.tables.caches.pawn, 1), 1);
+  ASSERT_EQ(allocate_pawn_cache(e.worker.caches.pawn, 1), 1);
   int file_castling = 0;
   ASSERT_EQ(parse_fen(e.worker.pos, "4k3/pp6/8/8/4P3/8/8/4K3 w - - 0 1", &file_castling), 1);
 
-  const PawnInfo& first = pawn_info(e.worker.pos, e.search.tables.caches.pawn, e.worker.stats.eval);
+  const PawnInfo& first = pawn_info(e.worker.pos, e.worker.caches.pawn, e.worker.eval_counts);
   EXPECT_EQ(first.key, e.worker.pos.pawn_key);
   EXPECT_EQ(first.passed[WHITE], squares({"e4"}));
   EXPECT_EQ(first.unsupported[BLACK], 0u);
-  EXPECT_EQ(e.worker.stats.eval.pawn_calls, 1u);
-  EXPECT_EQ(e.worker.stats.eval.pawn_hits, 0u);
+  EXPECT_EQ(e.worker.eval_counts.pawn_calls, 1u);
+  EXPECT_EQ(e.worker.eval_counts.pawn_hits, 0u);
 
-  const PawnInfo& again = pawn_info(e.worker.pos, e.search.tables.caches.pawn, e.worker.stats.eval);
+  const PawnInfo& again = pawn_info(e.worker.pos, e.worker.caches.pawn, e.worker.eval_counts);
   EXPECT_EQ(&again, &first);
-  EXPECT_EQ(e.worker.stats.eval.pawn_calls, 2u);
-  EXPECT_EQ(e.worker.stats.eval.pawn_hits, 1u);
+  EXPECT_EQ(e.worker.eval_counts.pawn_calls, 2u);
+  EXPECT_EQ(e.worker.eval_counts.pawn_hits, 1u);
 
   // Another structure in the same slot overwrites it.
-  PawnInfo& slot = e.search.tables.caches.pawn.storage[e.worker.pos.pawn_key & e.search.tables.caches.pawn.index_mask];
+  PawnInfo& slot = e.worker.caches.pawn.storage[e.worker.pos.pawn_key & e.worker.caches.pawn.index_mask];
   slot.key ^= 1;
-  const PawnInfo& refreshed = pawn_info(e.worker.pos, e.search.tables.caches.pawn, e.worker.stats.eval);
+  const PawnInfo& refreshed = pawn_info(e.worker.pos, e.worker.caches.pawn, e.worker.eval_counts);
   EXPECT_EQ(refreshed.key, e.worker.pos.pawn_key);
-  EXPECT_EQ(e.worker.stats.eval.pawn_hits, 1u);
+  EXPECT_EQ(e.worker.eval_counts.pawn_hits, 1u);
 
-  clear_pawn_cache(e.search.tables.caches.pawn);
-  pawn_info(e.worker.pos, e.search.tables.caches.pawn, e.worker.stats.eval);
-  EXPECT_EQ(e.worker.stats.eval.pawn_hits, 1u);
-  free_all_tables(e.search.tables);
+  clear_pawn_cache(e.worker.caches.pawn);
+  pawn_info(e.worker.pos, e.worker.caches.pawn, e.worker.eval_counts);
+  EXPECT_EQ(e.worker.eval_counts.pawn_hits, 1u);
+  free_tables(e);
 }
 
 // Without pawns the pawn key is 0, the key of an unwritten entry: the cache must still give
@@ -118,19 +118,19 @@ TEST(PawnInfo, CacheAndCounters) {
 TEST(PawnInfo, PawnlessStructureThroughTheCache) {
   static Engine e;
   init_context(e);
-  ASSERT_EQ(allocate_pawn_cache(e.search.tables.caches.pawn, 1), 1);
+  ASSERT_EQ(allocate_pawn_cache(e.worker.caches.pawn, 1), 1);
   int file_castling = 0;
   ASSERT_EQ(parse_fen(e.worker.pos, "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", &file_castling), 1);
   ASSERT_EQ(e.worker.pos.pawn_key, 0u);
-  EXPECT_EQ(pawn_info(e.worker.pos, e.search.tables.caches.pawn, e.worker.stats.eval).open_files, ~Bitboard(0));
-  clear_pawn_cache(e.search.tables.caches.pawn);
-  EXPECT_EQ(pawn_info(e.worker.pos, e.search.tables.caches.pawn, e.worker.stats.eval).open_files, ~Bitboard(0));
+  EXPECT_EQ(pawn_info(e.worker.pos, e.worker.caches.pawn, e.worker.eval_counts).open_files, ~Bitboard(0));
+  clear_pawn_cache(e.worker.caches.pawn);
+  EXPECT_EQ(pawn_info(e.worker.pos, e.worker.caches.pawn, e.worker.eval_counts).open_files, ~Bitboard(0));
   // Another structure evicts the pawnless record from slot 0; it is computed again.
-  e.search.tables.caches.pawn.storage[0].key = 0x777ull << 32;
-  e.search.tables.caches.pawn.storage[0].open_files = 0;
-  EXPECT_EQ(pawn_info(e.worker.pos, e.search.tables.caches.pawn, e.worker.stats.eval).open_files, ~Bitboard(0));
-  EXPECT_EQ(e.search.tables.caches.pawn.storage[0].key, 0u);
-  free_all_tables(e.search.tables);
+  e.worker.caches.pawn.storage[0].key = 0x777ull << 32;
+  e.worker.caches.pawn.storage[0].open_files = 0;
+  EXPECT_EQ(pawn_info(e.worker.pos, e.worker.caches.pawn, e.worker.eval_counts).open_files, ~Bitboard(0));
+  EXPECT_EQ(e.worker.caches.pawn.storage[0].key, 0u);
+  free_tables(e);
 }
 
 }  // namespace

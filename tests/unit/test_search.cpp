@@ -12,7 +12,6 @@
 #include "eval/eval.h"
 #include "search/node.h"
 #include "search/search.h"
-#include "search/tables.h"
 #include "search/tt.h"
 
 using namespace vorn;
@@ -23,9 +22,9 @@ Engine& engine() {
   static Engine* e = [] {
     auto* p = new Engine;
     init_context(*p);
-    allocate_transposition_table(p->search.tables.tt, 1);
-    allocate_eval_cache(p->search.tables.caches.eval, 1);
-    allocate_pawn_cache(p->search.tables.caches.pawn, 1);
+    allocate_transposition_table(p->search.tt, 1);
+    allocate_eval_cache(p->worker.caches.eval, 1);
+    allocate_pawn_cache(p->worker.caches.pawn, 1);
     return p;
   }();
   return *e;
@@ -34,9 +33,9 @@ Engine& engine() {
 // A fresh search state over the given position, as if a root move had led to ply 1.
 Engine& setup(const char* fen) {
   Engine& e = engine();
-  clear_transposition_table(e.search.tables.tt);
-  clear_eval_cache(e.search.tables.caches.eval);
-  clear_pawn_cache(e.search.tables.caches.pawn);
+  clear_transposition_table(e.search.tt);
+  clear_eval_cache(e.worker.caches.eval);
+  clear_pawn_cache(e.worker.caches.pawn);
   reset_search(e);
   int file_castling = 0;
   static Position parsed;
@@ -140,7 +139,7 @@ TEST(ZeroWindow, FutilityAndRazoringConditions) {
   // Material is level, so the lazy exit of the evaluation cannot decide these windows alone.
   const char* fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
   Engine& e0 = setup(fen);
-  const int base = evaluate(e0.worker.pos, e0.search.tables.caches, e0.worker.stats.eval, -MATE, MATE);
+  const int base = evaluate(e0.worker, -MATE, MATE);
   struct Case {
     int depth;
     int reducible;
@@ -151,7 +150,7 @@ TEST(ZeroWindow, FutilityAndRazoringConditions) {
   for (const Case& c : cases) {
     Engine& e = setup(fen);
     const int beta = base + c.offset;
-    const int seen = evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, beta - 1, beta);
+    const int seen = evaluate(e.worker, beta - 1, beta);
     const bool prune = c.reducible == 1 && ((c.depth == 1 && seen + 300 < beta) || (c.depth == 2 && seen + 900 < beta));
     e.worker.plies[0].reducible = c.reducible;
     search_zero_window(e.worker, beta, 1, c.depth);
@@ -206,7 +205,7 @@ TEST(ZeroWindow, NullMoveVetoFromAnUpperEntry) {
                         {TT_EXACT, beta - 1, false}};
   for (const Case& c : cases) {
     Engine& e = setup(fen);
-    tt_store(e.search.tables.tt, e.worker.pos.key, 1, 0, c.flag, c.value, NULL_MOVE);
+    tt_store(e.search.tt, e.worker.pos.key, 1, 0, c.flag, c.value, NULL_MOVE);
     search_zero_window(e.worker, beta, 1, 1);
     EXPECT_EQ(e.worker.stats.null_try_count, c.vetoed ? 0u : 1u) << c.flag << " " << c.value;
   }
@@ -217,7 +216,7 @@ TEST(MoveStackGuard, ShortStackMakesALeaf) {
   MoveList& root = e.worker.plies[0].moves;
   root.end = e.worker.move_stack + MOVE_STACK_SIZE - MOVE_STACK_RESERVE + 1;
   e.worker.plies[0].pv[1] = 0x12345;  // the field after the stack must stay untouched
-  const int seen = evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, -50, 50);
+  const int seen = evaluate(e.worker, -50, 50);
   const int score = search_pv(e.worker, -50, 50, 1, 6);
   EXPECT_EQ(score, seen < -50 ? -50 : seen > 50 ? 50 : seen);
   const int zw = search_zero_window(e.worker, 1, 1, 6);

@@ -11,7 +11,6 @@
 #include "board/movetext.h"
 #include "frontend/engine.h"
 #include "search/stats.h"
-#include "search/tables.h"
 #include "search/timectl.h"
 #include "uci/report.h"
 #include "xboard/xboard.h"
@@ -25,9 +24,9 @@ Engine& engine() {
   static Engine* e = [] {
     auto* p = new Engine;
     init_context(*p);
-    allocate_transposition_table(p->search.tables.tt, 1);
-    allocate_eval_cache(p->search.tables.caches.eval, 1);
-    allocate_pawn_cache(p->search.tables.caches.pawn, 1);
+    allocate_transposition_table(p->search.tt, 1);
+    allocate_eval_cache(p->worker.caches.eval, 1);
+    allocate_pawn_cache(p->worker.caches.pawn, 1);
     return p;
   }();
   return *e;

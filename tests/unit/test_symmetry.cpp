@@ -36,8 +36,8 @@ Engine& engine() {
   static bool ready = false;
   if (!ready) {
     init_context(e);
-    EXPECT_EQ(allocate_eval_cache(e.search.tables.caches.eval, 1), 1);
-    EXPECT_EQ(allocate_pawn_cache(e.search.tables.caches.pawn, 1), 1);
+    EXPECT_EQ(allocate_eval_cache(e.worker.caches.eval, 1), 1);
+    EXPECT_EQ(allocate_pawn_cache(e.worker.caches.pawn, 1), 1);
     ready = true;
   }
   return e;
@@ -136,7 +136,7 @@ Scored score(const std::string& fen) {
   Engine& e = engine();
   int file_castling = 0;
   EXPECT_EQ(parse_fen(e.worker.pos, fen.c_str(), &file_castling), 1) << fen;
-  int v = evaluate(e.worker.pos, e.search.tables.caches, e.worker.stats.eval, -MATE_BOUND, MATE_BOUND);
+  int v = evaluate(e.worker, -MATE_BOUND, MATE_BOUND);
   return {e.worker.pos.side == WHITE ? v : -v, one_sided_share(e.worker.pos)};
 }
 

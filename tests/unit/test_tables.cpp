@@ -7,7 +7,6 @@
 #include "core/memory.h"
 #include "frontend/engine.h"
 #include "eval/pawns.h"
-#include "search/tables.h"
 #include "search/tt.h"
 
 using namespace vorn;
@@ -16,7 +15,7 @@ namespace {
 
 Engine& fresh_engine() {
   static Engine e;
-  free_all_tables(e.search.tables);
+  free_tables(e);
   init_context(e);
   return e;
 }
@@ -36,96 +35,96 @@ TEST(Tables, SlotsForSize) {
 
 TEST(Tables, AllocateSetsGeometryAndClears) {
   Engine& e = fresh_engine();
-  ASSERT_EQ(allocate_transposition_table(e.search.tables.tt, 2), 1);
-  ASSERT_EQ(allocate_eval_cache(e.search.tables.caches.eval, 3), 1);
-  ASSERT_EQ(allocate_pawn_cache(e.search.tables.caches.pawn, 1), 1);
-  EXPECT_EQ(e.search.tables.tt.size_mb, 2);
-  EXPECT_EQ(e.search.tables.tt.slot_count, 32768u);
-  EXPECT_EQ(e.search.tables.tt.index_mask, 32767u);
-  EXPECT_EQ(e.search.tables.caches.eval.slot_count, 262144u);
-  EXPECT_EQ(e.search.tables.caches.eval.index_mask, 262143u);
-  EXPECT_EQ(e.search.tables.caches.pawn.slot_count, 16384u);
-  EXPECT_EQ(e.search.tables.caches.pawn.index_mask, 16383u);
-  for (uint32_t i = 0; i < e.search.tables.tt.slot_count; i += 1021)
-    for (const TTEntry& entry : e.search.tables.tt.storage[i].entries) EXPECT_EQ(entry.key | entry.data, 0u);
-  EXPECT_EQ(e.search.tables.caches.eval.storage[e.search.tables.caches.eval.index_mask].key, 0u);
-  EXPECT_EQ(e.search.tables.caches.pawn.storage[e.search.tables.caches.pawn.index_mask].key, 0u);
-  free_all_tables(e.search.tables);
-  EXPECT_EQ(e.search.tables.tt.storage, nullptr);
-  EXPECT_EQ(e.search.tables.caches.eval.storage, nullptr);
-  EXPECT_EQ(e.search.tables.caches.pawn.storage, nullptr);
-  free_all_tables(e.search.tables);  // freeing twice is harmless
+  ASSERT_EQ(allocate_transposition_table(e.search.tt, 2), 1);
+  ASSERT_EQ(allocate_eval_cache(e.worker.caches.eval, 3), 1);
+  ASSERT_EQ(allocate_pawn_cache(e.worker.caches.pawn, 1), 1);
+  EXPECT_EQ(e.search.tt.size_mb, 2);
+  EXPECT_EQ(e.search.tt.slot_count, 32768u);
+  EXPECT_EQ(e.search.tt.index_mask, 32767u);
+  EXPECT_EQ(e.worker.caches.eval.slot_count, 262144u);
+  EXPECT_EQ(e.worker.caches.eval.index_mask, 262143u);
+  EXPECT_EQ(e.worker.caches.pawn.slot_count, 16384u);
+  EXPECT_EQ(e.worker.caches.pawn.index_mask, 16383u);
+  for (uint32_t i = 0; i < e.search.tt.slot_count; i += 1021)
+    for (const TTEntry& entry : e.search.tt.storage[i].entries) EXPECT_EQ(entry.key | entry.data, 0u);
+  EXPECT_EQ(e.worker.caches.eval.storage[e.worker.caches.eval.index_mask].key, 0u);
+  EXPECT_EQ(e.worker.caches.pawn.storage[e.worker.caches.pawn.index_mask].key, 0u);
+  free_tables(e);
+  EXPECT_EQ(e.search.tt.storage, nullptr);
+  EXPECT_EQ(e.worker.caches.eval.storage, nullptr);
+  EXPECT_EQ(e.worker.caches.pawn.storage, nullptr);
+  free_tables(e);  // freeing twice is harmless
 }
 
 TEST(Tables, ReallocationDiscardsEntriesEvenAtTheSameSize) {
   Engine& e = fresh_engine();
-  ASSERT_EQ(allocate_transposition_table(e.search.tables.tt, 1), 1);
+  ASSERT_EQ(allocate_transposition_table(e.search.tt, 1), 1);
   e.worker.pos.key = 0x123456789ull;
-  tt_store(e.search.tables.tt, e.worker.pos.key, 0, 4, TT_EXACT, 17, 0);
-  ASSERT_NE(tt_probe(e.search.tables.tt, e.worker.pos.key), nullptr);
-  ASSERT_EQ(allocate_transposition_table(e.search.tables.tt, 1), 1);
-  EXPECT_EQ(tt_probe(e.search.tables.tt, e.worker.pos.key), nullptr);
-  EXPECT_EQ(e.search.tables.tt.fill_count, 0);
-  free_all_tables(e.search.tables);
+  tt_store(e.search.tt, e.worker.pos.key, 0, 4, TT_EXACT, 17, 0);
+  ASSERT_NE(tt_probe(e.search.tt, e.worker.pos.key), nullptr);
+  ASSERT_EQ(allocate_transposition_table(e.search.tt, 1), 1);
+  EXPECT_EQ(tt_probe(e.search.tt, e.worker.pos.key), nullptr);
+  EXPECT_EQ(e.search.tt.fill_count, 0);
+  free_tables(e);
 }
 
 TEST(Tables, ClearKeepsTheSequence) {
   Engine& e = fresh_engine();
-  ASSERT_EQ(allocate_transposition_table(e.search.tables.tt, 1), 1);
-  next_search_sequence(e.search.tables.tt);
-  next_search_sequence(e.search.tables.tt);
+  ASSERT_EQ(allocate_transposition_table(e.search.tt, 1), 1);
+  next_search_sequence(e.search.tt);
+  next_search_sequence(e.search.tt);
   e.worker.pos.key = 0xABCDEFull;
-  tt_store(e.search.tables.tt, e.worker.pos.key, 0, 3, TT_LOWER, 5, 0);
-  clear_transposition_table(e.search.tables.tt);
-  EXPECT_EQ(e.search.tables.tt.fill_count, 0);
-  EXPECT_EQ(hashfull_permille(e.search.tables.tt), 0.0);
-  EXPECT_EQ(e.search.tables.tt.sequence, 2);
-  const TTEntry* found = tt_probe(e.search.tables.tt, e.worker.pos.key);
+  tt_store(e.search.tt, e.worker.pos.key, 0, 3, TT_LOWER, 5, 0);
+  clear_transposition_table(e.search.tt);
+  EXPECT_EQ(e.search.tt.fill_count, 0);
+  EXPECT_EQ(hashfull_permille(e.search.tt), 0.0);
+  EXPECT_EQ(e.search.tt.sequence, 2);
+  const TTEntry* found = tt_probe(e.search.tt, e.worker.pos.key);
   EXPECT_TRUE(found == nullptr || tt_flag(found->data) == TT_EMPTY);
-  free_all_tables(e.search.tables);
+  free_tables(e);
 }
 
 // Sizes the slot fields or the address space cannot hold fail, and the previous table
 // (size, slots and contents) stays in use.
 TEST(Tables, FailedAllocationKeepsThePreviousTable) {
   Engine& e = fresh_engine();
-  ASSERT_EQ(allocate_transposition_table(e.search.tables.tt, 1), 1);
-  ASSERT_EQ(allocate_eval_cache(e.search.tables.caches.eval, 1), 1);
-  ASSERT_EQ(allocate_pawn_cache(e.search.tables.caches.pawn, 1), 1);
+  ASSERT_EQ(allocate_transposition_table(e.search.tt, 1), 1);
+  ASSERT_EQ(allocate_eval_cache(e.worker.caches.eval, 1), 1);
+  ASSERT_EQ(allocate_pawn_cache(e.worker.caches.pawn, 1), 1);
   e.worker.pos.key = 0x5555ull;
-  tt_store(e.search.tables.tt, e.worker.pos.key, 0, 6, TT_EXACT, 42, 0);
-  TTBucket* tt_storage = e.search.tables.tt.storage;
-  EvalCacheEntry* eval_storage = e.search.tables.caches.eval.storage;
-  PawnInfo* pawn_storage = e.search.tables.caches.pawn.storage;
+  tt_store(e.search.tt, e.worker.pos.key, 0, 6, TT_EXACT, 42, 0);
+  TTBucket* tt_storage = e.search.tt.storage;
+  EvalCacheEntry* eval_storage = e.worker.caches.eval.storage;
+  PawnInfo* pawn_storage = e.worker.caches.pawn.storage;
 
   for (int megabytes : {INT_MAX, -1, INT_MIN}) {
-    EXPECT_EQ(allocate_transposition_table(e.search.tables.tt, megabytes), 0) << megabytes;
-    EXPECT_EQ(allocate_eval_cache(e.search.tables.caches.eval, megabytes), 0) << megabytes;
-    EXPECT_EQ(allocate_pawn_cache(e.search.tables.caches.pawn, megabytes), 0) << megabytes;
+    EXPECT_EQ(allocate_transposition_table(e.search.tt, megabytes), 0) << megabytes;
+    EXPECT_EQ(allocate_eval_cache(e.worker.caches.eval, megabytes), 0) << megabytes;
+    EXPECT_EQ(allocate_pawn_cache(e.worker.caches.pawn, megabytes), 0) << megabytes;
   }
-  EXPECT_EQ(e.search.tables.tt.storage, tt_storage);
-  EXPECT_EQ(e.search.tables.tt.size_mb, 1);
-  EXPECT_EQ(e.search.tables.tt.slot_count, 16384u);
-  EXPECT_EQ(e.search.tables.tt.fill_count, 1);
-  EXPECT_EQ(e.search.tables.caches.eval.storage, eval_storage);
-  EXPECT_EQ(e.search.tables.caches.eval.slot_count, 65536u);
-  EXPECT_EQ(e.search.tables.caches.pawn.storage, pawn_storage);
-  EXPECT_EQ(e.search.tables.caches.pawn.size_mb, 1);
-  const TTEntry* found = tt_probe(e.search.tables.tt, e.worker.pos.key);
+  EXPECT_EQ(e.search.tt.storage, tt_storage);
+  EXPECT_EQ(e.search.tt.size_mb, 1);
+  EXPECT_EQ(e.search.tt.slot_count, 16384u);
+  EXPECT_EQ(e.search.tt.fill_count, 1);
+  EXPECT_EQ(e.worker.caches.eval.storage, eval_storage);
+  EXPECT_EQ(e.worker.caches.eval.slot_count, 65536u);
+  EXPECT_EQ(e.worker.caches.pawn.storage, pawn_storage);
+  EXPECT_EQ(e.worker.caches.pawn.size_mb, 1);
+  const TTEntry* found = tt_probe(e.search.tt, e.worker.pos.key);
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(tt_raw_value(found->data), 42);
-  free_all_tables(e.search.tables);
+  free_tables(e);
 }
 
 TEST(Tables, OperationsWithoutStorageDoNothing) {
   Engine& e = fresh_engine();
-  clear_transposition_table(e.search.tables.tt);
-  clear_eval_cache(e.search.tables.caches.eval);
-  clear_pawn_cache(e.search.tables.caches.pawn);
-  tt_store(e.search.tables.tt, e.worker.pos.key, 0, 1, TT_EXACT, 0, 0);
-  EXPECT_EQ(tt_probe(e.search.tables.tt, e.worker.pos.key), nullptr);
-  EXPECT_EQ(hashfull_permille(e.search.tables.tt), 0.0);
-  free_all_tables(e.search.tables);
+  clear_transposition_table(e.search.tt);
+  clear_eval_cache(e.worker.caches.eval);
+  clear_pawn_cache(e.worker.caches.pawn);
+  tt_store(e.search.tt, e.worker.pos.key, 0, 1, TT_EXACT, 0, 0);
+  EXPECT_EQ(tt_probe(e.search.tt, e.worker.pos.key), nullptr);
+  EXPECT_EQ(hashfull_permille(e.search.tt), 0.0);
+  free_tables(e);
 }
 
 }  // namespace

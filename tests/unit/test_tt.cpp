@@ -19,19 +19,19 @@ Engine& table_engine() {
     init_context(e);
     ready = true;
   }
-  EXPECT_EQ(allocate_transposition_table(e.search.tables.tt, 1), 1);  // a fresh, empty table for every test
-  e.search.tables.tt.sequence = 0;
+  EXPECT_EQ(allocate_transposition_table(e.search.tt, 1), 1);  // a fresh, empty table for every test
+  e.search.tt.sequence = 0;
   return e;
 }
 
 // Keys that share one bucket: same low bits, different high bits.
 Key bucket_key(int n) { return 0x0000000000000ABCull | (Key(n + 1) << 40); }
 
-const TTEntry& entry_at(const Engine& e, int i) { return e.search.tables.tt.storage[bucket_key(0) & e.search.tables.tt.index_mask].entries[i]; }
+const TTEntry& entry_at(const Engine& e, int i) { return e.search.tt.storage[bucket_key(0) & e.search.tt.index_mask].entries[i]; }
 
 void store(Engine& e, int n, int depth, Move move = 0, int value = 0, int flag = TT_EXACT) {
   e.worker.pos.key = bucket_key(n);
-  tt_store(e.search.tables.tt, e.worker.pos.key, 0, depth, flag, value, move);
+  tt_store(e.search.tt, e.worker.pos.key, 0, depth, flag, value, move);
 }
 
 TEST(TTData, PackingRoundTrips) {
@@ -60,24 +60,24 @@ TEST(TTData, PackingRoundTrips) {
 
 TEST(TTStore, ClaimsEmptyEntriesInOrder) {
   Engine& e = table_engine();
-  e.search.tables.tt.sequence = 4;
+  e.search.tt.sequence = 4;
   store(e, 0, 3, MOVE_A, 12, TT_LOWER);
   store(e, 1, 2, MOVE_B);
-  EXPECT_EQ(e.search.tables.tt.fill_count, 2);
+  EXPECT_EQ(e.search.tt.fill_count, 2);
   EXPECT_EQ(entry_at(e, 0).key, bucket_key(0));
   EXPECT_EQ(entry_at(e, 1).key, bucket_key(1));
   EXPECT_EQ(entry_at(e, 2).key, 0u);
   e.worker.pos.key = bucket_key(0);
-  const TTEntry* found = tt_probe(e.search.tables.tt, e.worker.pos.key);
+  const TTEntry* found = tt_probe(e.search.tt, e.worker.pos.key);
   ASSERT_EQ(found, &entry_at(e, 0));
   EXPECT_EQ(tt_flag(found->data), TT_LOWER);
   EXPECT_EQ(tt_depth(found->data), 3);
   EXPECT_EQ(tt_sequence(found->data), 4);
   EXPECT_EQ(tt_move(found->data), MOVE_A);
   EXPECT_EQ(tt_value_at(found->data, 0), 12);
-  EXPECT_DOUBLE_EQ(hashfull_permille(e.search.tables.tt), 2 * 250.0 / e.search.tables.tt.slot_count);
+  EXPECT_DOUBLE_EQ(hashfull_permille(e.search.tt), 2 * 250.0 / e.search.tt.slot_count);
   e.worker.pos.key = bucket_key(7);
-  EXPECT_EQ(tt_probe(e.search.tables.tt, e.worker.pos.key), nullptr);
+  EXPECT_EQ(tt_probe(e.search.tt, e.worker.pos.key), nullptr);
 }
 
 TEST(TTStore, SamePositionIsOverwrittenWhereItStands) {
@@ -85,13 +85,13 @@ TEST(TTStore, SamePositionIsOverwrittenWhereItStands) {
   store(e, 0, 9);
   store(e, 1, 1);  // shallower
   store(e, 2, 8);
-  e.search.tables.tt.sequence = 1;
+  e.search.tt.sequence = 1;
   store(e, 3, 8);  // entries 0..2 are stale now, entry 1 the shallowest of them
   store(e, 2, 2, MOVE_B);
   EXPECT_EQ(entry_at(e, 2).key, bucket_key(2));
   EXPECT_EQ(tt_depth(entry_at(e, 2).data), 2);
   EXPECT_EQ(entry_at(e, 1).key, bucket_key(1));
-  EXPECT_EQ(e.search.tables.tt.fill_count, 4);
+  EXPECT_EQ(e.search.tt.fill_count, 4);
 }
 
 TEST(TTStore, MoveZeroKeepsTheStoredMoveOnlyForTheSamePosition) {
@@ -129,10 +129,10 @@ TEST(TTStore, Replacement) {
   for (const Case& c : cases) {
     Engine& e = table_engine();
     for (int i = 0; i < 4; ++i) {
-      e.search.tables.tt.sequence = (c.stale_mask >> i) & 1 ? 14 : 15;
+      e.search.tt.sequence = (c.stale_mask >> i) & 1 ? 14 : 15;
       store(e, i, c.depths[i], MOVE_A);
     }
-    e.search.tables.tt.sequence = 15;
+    e.search.tt.sequence = 15;
     store(e, 9, 0, MOVE_B, -5, TT_UPPER);
     for (int i = 0; i < 4; ++i) {
       const TTEntry& entry = entry_at(e, i);
@@ -143,23 +143,23 @@ TEST(TTStore, Replacement) {
         EXPECT_EQ(entry.key, bucket_key(i)) << c.what << " entry " << i;
       }
     }
-    EXPECT_EQ(e.search.tables.tt.fill_count, 4) << c.what;
+    EXPECT_EQ(e.search.tt.fill_count, 4) << c.what;
   }
 }
 
 TEST(TTStore, MateScoresRelativeToTheNode) {
   Engine& e = table_engine();
   e.worker.pos.key = bucket_key(0);
-  tt_store(e.search.tables.tt, e.worker.pos.key, 5, 3, TT_EXACT, MATE - 10, MOVE_A);
-  const TTEntry* found = tt_probe(e.search.tables.tt, e.worker.pos.key);
+  tt_store(e.search.tt, e.worker.pos.key, 5, 3, TT_EXACT, MATE - 10, MOVE_A);
+  const TTEntry* found = tt_probe(e.search.tt, e.worker.pos.key);
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(tt_raw_value(found->data), MATE - 6);
   EXPECT_EQ(tt_value_at(found->data, 5), MATE - 10);
   EXPECT_EQ(tt_value_at(found->data, 3), MATE - 8);
 
   e.worker.pos.key = bucket_key(1);
-  tt_store(e.search.tables.tt, e.worker.pos.key, 5, 3, TT_EXACT, -(MATE - 10), MOVE_A);
-  found = tt_probe(e.search.tables.tt, e.worker.pos.key);
+  tt_store(e.search.tt, e.worker.pos.key, 5, 3, TT_EXACT, -(MATE - 10), MOVE_A);
+  found = tt_probe(e.search.tt, e.worker.pos.key);
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(tt_raw_value(found->data), -(MATE - 6));
   EXPECT_EQ(tt_value_at(found->data, 5), -(MATE - 10));
@@ -168,8 +168,8 @@ TEST(TTStore, MateScoresRelativeToTheNode) {
   // The bound itself and everything inside it is stored and read unchanged.
   for (int v : {MATE_BOUND, -MATE_BOUND, 1234, 0}) {
     e.worker.pos.key = bucket_key(2);
-    tt_store(e.search.tables.tt, e.worker.pos.key, 7, 1, TT_LOWER, v, 0);
-    found = tt_probe(e.search.tables.tt, e.worker.pos.key);
+    tt_store(e.search.tt, e.worker.pos.key, 7, 1, TT_LOWER, v, 0);
+    found = tt_probe(e.search.tt, e.worker.pos.key);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(tt_raw_value(found->data), v);
     EXPECT_EQ(tt_value_at(found->data, 20), v);
@@ -179,11 +179,11 @@ TEST(TTStore, MateScoresRelativeToTheNode) {
 TEST(TTSequence, WrapsAfterSixteen) {
   Engine& e = table_engine();
   for (int i = 1; i <= 15; ++i) {
-    next_search_sequence(e.search.tables.tt);
-    EXPECT_EQ(e.search.tables.tt.sequence, i);
+    next_search_sequence(e.search.tt);
+    EXPECT_EQ(e.search.tt.sequence, i);
   }
-  next_search_sequence(e.search.tables.tt);
-  EXPECT_EQ(e.search.tables.tt.sequence, 0);
+  next_search_sequence(e.search.tt);
+  EXPECT_EQ(e.search.tt.sequence, 0);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movetext.h"
-#include "search/tables.h"
 #include "xboard/handlers.h"
 
 using namespace vorn;
@@ -27,15 +26,15 @@ struct Game {
 
   Game() {
     init_context(e);
-    allocate_transposition_table(e.search.tables.tt, 1);
-    allocate_eval_cache(e.search.tables.caches.eval, 1);
-    allocate_pawn_cache(e.search.tables.caches.pawn, 1);
+    allocate_transposition_table(e.search.tt, 1);
+    allocate_eval_cache(e.worker.caches.eval, 1);
+    allocate_pawn_cache(e.worker.caches.pawn, 1);
     std::memset(&xs, 0, sizeof xs);
     set_start_position(xs.game);
     e.protocol = PROTOCOL_XBOARD;
     e.xboard_state = &xs;
   }
-  ~Game() { free_all_tables(e.search.tables); }
+  ~Game() { free_tables(e); }
 
   // Dispatches one line and returns what it printed.
   std::string send(const char* line) {
@@ -344,9 +343,9 @@ TEST(XboardCommands, MemorySizesTheTables) {
   for (const Case& c : cases) {
     Game g;
     g.send(c.line);
-    EXPECT_EQ(g.e.search.tables.tt.size_mb, c.tt) << c.line;
-    EXPECT_EQ(g.e.search.tables.caches.eval.size_mb, std::strcmp(c.line, "memory") ? 3 : 1) << c.line;
-    EXPECT_EQ(g.e.search.tables.caches.pawn.size_mb, 1) << c.line;
+    EXPECT_EQ(g.e.search.tt.size_mb, c.tt) << c.line;
+    EXPECT_EQ(g.e.worker.caches.eval.size_mb, std::strcmp(c.line, "memory") ? 3 : 1) << c.line;
+    EXPECT_EQ(g.e.worker.caches.pawn.size_mb, 1) << c.line;
   }
 }
 
@@ -362,13 +361,13 @@ TEST(XboardFeatures, OptionsAndRejectedFeatures) {
   const char* silent[] = {"option", "option Debug", "option Debug=", "option =1", "option Nothing=3",
                           "option Eval_Cache_MB=0"};
   for (const char* line : silent) EXPECT_EQ(g.send(line), "") << line;
-  EXPECT_EQ(g.e.search.tables.caches.eval.size_mb, 1);
+  EXPECT_EQ(g.e.worker.caches.eval.size_mb, 1);
   g.send("option Eval_Cache_MB=2");
   g.send("option Pawn_Info_Cache_MB=2");
   g.send("option Transposition_Table_MB=4");
-  EXPECT_EQ(g.e.search.tables.caches.eval.size_mb, 2);
-  EXPECT_EQ(g.e.search.tables.caches.pawn.size_mb, 2);
-  EXPECT_EQ(g.e.search.tables.tt.size_mb, 4);
+  EXPECT_EQ(g.e.worker.caches.eval.size_mb, 2);
+  EXPECT_EQ(g.e.worker.caches.pawn.size_mb, 2);
+  EXPECT_EQ(g.e.search.tt.size_mb, 4);
 
   EXPECT_EQ(g.send("rejected san"), "# Feature \"san\" is essential for Vorn 0.9.2 beta XR to work correctly.\n");
   EXPECT_EQ(g.send("rejected sigterm"),
