@@ -1,4 +1,4 @@
-// Lowest-bit extraction and population count.
+// Lowest-bit extraction and population count: the engine's only copies of them.
 #pragma once
 #include "core/types.h"
 
@@ -6,11 +6,17 @@ namespace vorn {
 
 extern const int bit_scan_table[64];
 
-// The set must not be empty. A bit-scan instruction on 64-bit x86 (where it is part of
-// the base instruction set); elsewhere the folded multiply and its table.
+// The set must not be empty. Scan instructions where the compiler offers them: one on
+// 64-bit x86 and ARM, one per 32-bit half elsewhere (a 64-bit scan there would be a
+// library call); without them, the folded multiply and its table.
 inline int pop_lsb(Bitboard& b) {
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__))
   const int s = __builtin_ctzll(b);
+  b &= b - 1;
+  return s;
+#elif defined(__GNUC__)
+  const uint32_t low = uint32_t(b);
+  const int s = low ? __builtin_ctz(low) : 32 + __builtin_ctz(uint32_t(b >> 32));
   b &= b - 1;
   return s;
 #else
@@ -23,6 +29,7 @@ inline int pop_lsb(Bitboard& b) {
 
 inline int lsb(Bitboard b) { return pop_lsb(b); }
 
+// Portable count, no library call on any target.
 inline int popcount(Bitboard b) {
   b = b - ((b >> 1) & 0x5555555555555555ull);
   b = (b & 0x3333333333333333ull) + ((b >> 2) & 0x3333333333333333ull);
@@ -32,5 +39,10 @@ inline int popcount(Bitboard b) {
   w = w + (w >> 8);
   return int(w & 0xFF);
 }
+
+// The compiler's count: the processor's instruction when inlined into a function built
+// for a target that has it (evaluate's popcnt clone), a library routine elsewhere. Use
+// popcount outside such functions.
+inline int popcount_hw(Bitboard b) { return __builtin_popcountll(b); }
 
 }  // namespace vorn

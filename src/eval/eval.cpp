@@ -84,8 +84,8 @@ inline int bare_king_score(const Position& pos, int strong, int material_diff) {
   return 0;
 }
 
-// The count instruction where the processor has it (see evaluate), else a library routine.
-inline int count(Bitboard b) { return __builtin_popcountll(b); }
+// bitops.h's hardware count: the instruction in evaluate's popcnt clone.
+inline int count(Bitboard b) { return popcount_hw(b); }
 
 inline int for_side(const Position& pos, int white_view) { return pos.side == WHITE ? white_view : -white_view; }
 

@@ -24,19 +24,6 @@ inline bool attacked(const Position& pos, int colour, int square, Bitboard occ) 
   return (rook_attacks(square, occ) & (p[ROOK] | p[QUEEN])) | (bishop_attacks(square, occ) & (p[BISHOP] | p[QUEEN]));
 }
 
-// Lowest square of a non-empty set, cleared from it: pop_lsb's result in one instruction
-// (two on 32-bit x86, where a 64-bit count would be a library call).
-inline int take_lsb(Bitboard& b) {
-#if defined(__x86_64__) || defined(__aarch64__)
-  int s = __builtin_ctzll(b);
-#else
-  uint32_t low = uint32_t(b);
-  int s = low ? __builtin_ctz(low) : 32 + __builtin_ctz(uint32_t(b >> 32));
-#endif
-  b &= b - 1;
-  return s;
-}
-
 constexpr Bitboard FILE_A = 0x0101010101010101ull;
 constexpr Bitboard FILE_H = FILE_A << 7;
 constexpr Bitboard RANK_2 = 0x000000000000FF00ull;
@@ -58,7 +45,7 @@ inline ScoredMove* put_promotions(ScoredMove* out, int to, int from, int capture
 inline ScoredMove* put_captures(ScoredMove* out, const Position& pos, int from, int piece, Bitboard targets) {
   const Move base = make_move_word(0, from, 0, piece);
   while (targets) {
-    int to = take_lsb(targets);
+    int to = pop_lsb(targets);
     out = put(out, base | Move(to) | Move(pos.board[to]) << 12);
   }
   return out;
@@ -66,7 +53,7 @@ inline ScoredMove* put_captures(ScoredMove* out, const Position& pos, int from, 
 
 inline ScoredMove* put_quiets(ScoredMove* out, int from, int piece, Bitboard targets) {
   const Move base = make_move_word(0, from, 0, piece);
-  while (targets) out = put(out, base | Move(take_lsb(targets)));
+  while (targets) out = put(out, base | Move(pop_lsb(targets)));
   return out;
 }
 
@@ -104,22 +91,22 @@ int piece_reach(const Position& pos, Bitboard pinned, PieceReach* reach) {
   int n = 0;
   Bitboard knights = own[KNIGHT] & ~pinned;
   while (knights) {
-    int from = take_lsb(knights);
+    int from = pop_lsb(knights);
     reach[n++] = {from, KNIGHT, knight_attacks(from)};
   }
   Bitboard bishops = own[BISHOP];
   while (bishops) {
-    int from = take_lsb(bishops);
+    int from = pop_lsb(bishops);
     reach[n++] = {from, BISHOP, bishop_attacks(from, occ) & pin_filter(pinned, from, king)};
   }
   Bitboard rooks = own[ROOK];
   while (rooks) {
-    int from = take_lsb(rooks);
+    int from = pop_lsb(rooks);
     reach[n++] = {from, ROOK, rook_attacks(from, occ) & pin_filter(pinned, from, king)};
   }
   Bitboard queens = own[QUEEN];
   while (queens) {
-    int from = take_lsb(queens);
+    int from = pop_lsb(queens);
     reach[n++] = {from, QUEEN, queen_attacks(from, occ) & pin_filter(pinned, from, king)};
   }
   return n;
@@ -138,12 +125,12 @@ ScoredMove* pawn_captures(const Position& pos, Bitboard pinned, ScoredMove* out)
   if (ep != NO_SQUARE) ep_capturers = pawn_attacks(ep, them) & pawns;
   takers = (takers | ep_capturers) & pawns;
   while (takers) {
-    int from = take_lsb(takers);
+    int from = pop_lsb(takers);
     Bitboard targets = pawn_attacks(from, us) & their & pin_filter(pinned, from, king);
     if ((ep_capturers & bit(from)) && ep_capture_legal(pos, from)) targets |= bit(ep);
     if (bit(from) & (us == WHITE ? RANK_7 : RANK_2)) {
       while (targets) {
-        int to = take_lsb(targets);
+        int to = pop_lsb(targets);
         out = put_promotions(out, to, from, pos.board[to]);
       }
     } else {
@@ -159,7 +146,7 @@ ScoredMove* king_captures(const Position& pos, ScoredMove* out) {
   const Bitboard lifted = pos.occupied & ~bit(king);
   Bitboard targets = king_attacks(king) & pos.pieces[them][0];
   while (targets) {
-    int to = take_lsb(targets);
+    int to = pop_lsb(targets);
     if (!attacked(pos, them, to, lifted)) out = put(out, make_move_word(to, king, pos.board[to], KING));
   }
   return out;
@@ -204,7 +191,7 @@ ScoredMove* pawn_pushes(const Position& pos, Bitboard pinned, ScoredMove* out) {
   const Bitboard doubles = sets.doubles, promoting = sets.promoting;
   const Bitboard risky = doubles ? beside_enemy_pawns(pos) : 0;
   while (pushers) {
-    int from = take_lsb(pushers);
+    int from = pop_lsb(pushers);
     int single = from + forward;
     if (promoting & bit(from)) {
       out = put_promotions(out, single, from, 0);
@@ -229,7 +216,7 @@ ScoredMove* promotion_pushes(const Position& pos, Bitboard pinned, ScoredMove* o
   if (pos.side == WHITE)
     for (int i = 0; i < others; ++i) out = put(out, NULL_MOVE);
   for (Bitboard promoting = sets.promoting; promoting;) {
-    const int from = take_lsb(promoting);
+    const int from = pop_lsb(promoting);
     out = put_promotions(out, from + forward, from, 0);
   }
   if (pos.side == BLACK)
@@ -263,7 +250,7 @@ ScoredMove* king_moves(const Position& pos, ScoredMove* out) {
       Bitboard test = king_path ? king_path : bit(king);
       bool safe = true;
       while (test) {
-        if (attacked(pos, them, take_lsb(test), lifted)) {
+        if (attacked(pos, them, pop_lsb(test), lifted)) {
           safe = false;
           break;
         }
@@ -275,7 +262,7 @@ ScoredMove* king_moves(const Position& pos, ScoredMove* out) {
   const Bitboard lifted = occ & ~bit(king);
   Bitboard targets = king_attacks(king) & ~occ;
   while (targets) {
-    int to = take_lsb(targets);
+    int to = pop_lsb(targets);
     if (!attacked(pos, them, to, lifted)) out = put(out, make_move_word(to, king, 0, KING));
   }
   return out;
@@ -290,7 +277,7 @@ ScoredMove* evasions(const Position& pos, Bitboard pinned, ScoredMove* out) {
   const Bitboard lifted = occ & ~bit(king);
   Bitboard targets = king_attacks(king) & pos.pieces[them][0];
   while (targets) {
-    int to = take_lsb(targets);
+    int to = pop_lsb(targets);
     if (!attacked(pos, them, to, lifted)) out = put(out, make_move_word(to, king, pos.board[to], KING));
   }
 
@@ -302,7 +289,7 @@ ScoredMove* evasions(const Position& pos, Bitboard pinned, ScoredMove* out) {
     takers &= ~pinned;
     const int captured = pos.board[checker];
     while (takers) {
-      int from = take_lsb(takers);
+      int from = pop_lsb(takers);
       if (pos.board[from] == PAWN && (bit(checker) & promotion_rank[us]))
         out = put_promotions(out, checker, from, captured);
       else
@@ -313,7 +300,7 @@ ScoredMove* evasions(const Position& pos, Bitboard pinned, ScoredMove* out) {
     if (ep != NO_SQUARE && captured == PAWN && checker == ep + pawn_back[us]) {
       Bitboard capturers = pawn_attacks(ep, them) & own[PAWN];
       while (capturers) {
-        int from = take_lsb(capturers);
+        int from = pop_lsb(capturers);
         if (ep_capture_legal(pos, from)) out = put(out, make_move_word(ep, from, 0, PAWN));
       }
     }
@@ -321,7 +308,7 @@ ScoredMove* evasions(const Position& pos, Bitboard pinned, ScoredMove* out) {
     if (line_type(checker, king) != LINE_NONE) {
       Bitboard gaps = squares_between(checker, king);
       while (gaps) {
-        const int to = take_lsb(gaps);
+        const int to = pop_lsb(gaps);
         // A pawn reaches the gap by a single step from just behind it, or by a double
         // step from two behind when the square in between is empty.
         int pawn_from = NO_SQUARE;
@@ -343,7 +330,7 @@ ScoredMove* evasions(const Position& pos, Bitboard pinned, ScoredMove* out) {
         if (pawn_from != NO_SQUARE) blockers |= bit(pawn_from);
         blockers &= ~pinned;
         while (blockers) {
-          int from = take_lsb(blockers);
+          int from = pop_lsb(blockers);
           if (from != pawn_from)
             out = put(out, make_move_word(to, from, 0, pos.board[from]));
           else if (bit(to) & promotion_rank[us])
@@ -380,7 +367,7 @@ Bitboard pinned_pieces(const Position& pos, int colour, int king_square) {
     if (!shields) continue;
     // A slider that appears once the shields are lifted stands right behind one of them.
     Bitboard pinners = line_attack(king_square, line, occ & ~shields) & sliders & ~seen;
-    while (pinners) pinned |= squares_between(king_square, take_lsb(pinners)) & shields;
+    while (pinners) pinned |= squares_between(king_square, pop_lsb(pinners)) & shields;
   }
   return pinned;
 }
