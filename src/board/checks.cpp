@@ -2,29 +2,12 @@
 // en-passant capture is legal.
 #include "board/checks.h"
 
-#include "bitboard/attacks.h"
 #include "bitboard/bitops.h"
 
 namespace vorn {
 
-namespace {
-
-// Whether a rook, bishop or queen of `colour` reaches `target` given the occupancy `occ`.
-inline bool slider_reaches(const Position& pos, int colour, int target, Bitboard occ) {
-  const Bitboard* p = pos.pieces[colour];
-  return (rook_attacks(target, occ) & (p[ROOK] | p[QUEEN])) | (bishop_attacks(target, occ) & (p[BISHOP] | p[QUEEN]));
-}
-
-}  // namespace
-
 Bitboard attackers_of(const Position& pos, int colour, int square) {
-  const Bitboard* p = pos.pieces[colour];
-  Bitboard occ = pos.occupied;
-  return (knight_attacks(square) & p[KNIGHT]) | (king_attacks(square) & p[KING]) |
-         (pawn_attacks(square, colour ^ 1) & p[PAWN]) |
-         ((line_attack(square, LINE_RANK, occ) | line_attack(square, LINE_FILE, occ)) & (p[ROOK] | p[QUEEN])) |
-         ((line_attack(square, LINE_ANTIDIAGONAL, occ) | line_attack(square, LINE_DIAGONAL, occ)) &
-          (p[BISHOP] | p[QUEEN]));
+  return attackers_of(pos, colour, square, pos.occupied);
 }
 
 int is_pinned(const Position& pos, int colour, int square) {
@@ -51,7 +34,7 @@ int ep_capture_count(const Position& pos, int passed) {
   int count = 0;
   while (candidates) {
     int from = pop_lsb(candidates);
-    if (!slider_reaches(pos, us, king, base & ~bit(from))) ++count;
+    if (!slider_attackers(pos, us, king, base & ~bit(from))) ++count;
   }
   return count;
 }
@@ -61,7 +44,7 @@ bool ep_capture_legal(const Position& pos, int from) {
   int target = pos.ep_square;
   int taken = target + pawn_back[us];
   Bitboard occ = (pos.occupied & ~bit(from) & ~bit(taken)) | bit(target);
-  return !slider_reaches(pos, them, pos.king_square[us], occ);
+  return !slider_attackers(pos, them, pos.king_square[us], occ);
 }
 
 }  // namespace vorn

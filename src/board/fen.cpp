@@ -157,8 +157,7 @@ bool ep_square_usable(Position& pos, int ep) {
   if (!(pos.pieces[them][PAWN] & bit(victim)) || (pos.occupied & (bit(ep) | bit(origin)))) return false;
   // A knight or another pawn giving check is not answered by this capture.
   const int king = pos.king_square[us];
-  if ((knight_attacks(king) & pos.pieces[them][KNIGHT]) |
-      (pawn_attacks(king, us) & pos.pieces[them][PAWN] & ~bit(victim)))
+  if (attackers_of(pos, them, king) & (pos.pieces[them][KNIGHT] | (pos.pieces[them][PAWN] & ~bit(victim))))
     return false;
   pos.ep_square = ep;
   for (Bitboard b = pawn_attacks(ep, them) & pos.pieces[us][PAWN]; b;)

@@ -2,8 +2,8 @@
 // fixed sequences of table loads and bit operations (no loops, few branches).
 #include "board/makemove.h"
 
+#include "board/checks.h"
 #include "board/zobrist.h"
-#include "bitboard/attacks.h"
 
 namespace vorn {
 
@@ -135,13 +135,7 @@ void make_move(Position& pos, Move m) {
   pos.pawn_key = pawn_key;
 
   // Is the king of the side now to move attacked by the colour that just moved?
-  const int k = pos.king_square[o];
-  const Bitboard* a = pos.pieces[c];
-  const Bitboard checkers = (knight_attacks(k) & a[KNIGHT]) | (king_attacks(k) & a[KING]) |
-                            (pawn_attacks(k, o) & a[PAWN]) |
-                            (rook_attacks(k, pos.occupied) & (a[ROOK] | a[QUEEN])) |
-                            (bishop_attacks(k, pos.occupied) & (a[BISHOP] | a[QUEEN]));
-  pos.in_check = checkers != 0;
+  pos.in_check = attackers_of(pos, c, pos.king_square[o], pos.occupied) != 0;
 }
 
 Key key_after_move(const Position& pos, Move m) {

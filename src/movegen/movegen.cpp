@@ -15,15 +15,6 @@ namespace {
 const int castle_rook_to[2][2] = {{5, 3}, {61, 59}};
 const int castle_king_to[2][2] = {{6, 2}, {62, 58}};
 
-// Whether `colour` attacks `square` when `occ` is the occupancy (the king may be lifted).
-inline bool attacked(const Position& pos, int colour, int square, Bitboard occ) {
-  const Bitboard* p = pos.pieces[colour];
-  if ((knight_attacks(square) & p[KNIGHT]) | (pawn_attacks(square, colour ^ 1) & p[PAWN]) |
-      (king_attacks(square) & p[KING]))
-    return true;
-  return (rook_attacks(square, occ) & (p[ROOK] | p[QUEEN])) | (bishop_attacks(square, occ) & (p[BISHOP] | p[QUEEN]));
-}
-
 constexpr Bitboard FILE_A = 0x0101010101010101ull;
 constexpr Bitboard FILE_H = FILE_A << 7;
 constexpr Bitboard RANK_2 = 0x000000000000FF00ull;
@@ -147,7 +138,7 @@ ScoredMove* king_captures(const Position& pos, ScoredMove* out) {
   Bitboard targets = king_attacks(king) & pos.pieces[them][0];
   while (targets) {
     int to = pop_lsb(targets);
-    if (!attacked(pos, them, to, lifted)) out = put(out, make_move_word(to, king, pos.board[to], KING));
+    if (!square_attacked(pos, them, to, lifted)) out = put(out, make_move_word(to, king, pos.board[to], KING));
   }
   return out;
 }
@@ -250,7 +241,7 @@ ScoredMove* king_moves(const Position& pos, ScoredMove* out) {
       Bitboard test = king_path ? king_path : bit(king);
       bool safe = true;
       while (test) {
-        if (attacked(pos, them, pop_lsb(test), lifted)) {
+        if (square_attacked(pos, them, pop_lsb(test), lifted)) {
           safe = false;
           break;
         }
@@ -263,7 +254,7 @@ ScoredMove* king_moves(const Position& pos, ScoredMove* out) {
   Bitboard targets = king_attacks(king) & ~occ;
   while (targets) {
     int to = pop_lsb(targets);
-    if (!attacked(pos, them, to, lifted)) out = put(out, make_move_word(to, king, 0, KING));
+    if (!square_attacked(pos, them, to, lifted)) out = put(out, make_move_word(to, king, 0, KING));
   }
   return out;
 }
@@ -278,15 +269,12 @@ ScoredMove* evasions(const Position& pos, Bitboard pinned, ScoredMove* out) {
   Bitboard targets = king_attacks(king) & pos.pieces[them][0];
   while (targets) {
     int to = pop_lsb(targets);
-    if (!attacked(pos, them, to, lifted)) out = put(out, make_move_word(to, king, pos.board[to], KING));
+    if (!square_attacked(pos, them, to, lifted)) out = put(out, make_move_word(to, king, pos.board[to], KING));
   }
 
   if (!(checkers & (checkers - 1))) {
     const int checker = lsb(checkers);
-    const Bitboard rq = own[ROOK] | own[QUEEN], bq = own[BISHOP] | own[QUEEN];
-    Bitboard takers = (own[PAWN] & pawn_attacks(checker, them)) | (own[KNIGHT] & knight_attacks(checker)) |
-                      (rq & rook_attacks(checker, occ)) | (bq & bishop_attacks(checker, occ));
-    takers &= ~pinned;
+    Bitboard takers = attackers_of(pos, us, checker, occ) & ~own[KING] & ~pinned;
     const int captured = pos.board[checker];
     while (takers) {
       int from = pop_lsb(takers);
@@ -325,8 +313,8 @@ ScoredMove* evasions(const Position& pos, Bitboard pinned, ScoredMove* out) {
             }
           }
         }
-        Bitboard blockers = (own[KNIGHT] & knight_attacks(to)) | (rq & rook_attacks(to, occ)) |
-                            (bq & bishop_attacks(to, occ));
+        // A knight or slider moves onto the empty gap wherever it attacks it.
+        Bitboard blockers = (own[KNIGHT] & knight_attacks(to)) | slider_attackers(pos, us, to, occ);
         if (pawn_from != NO_SQUARE) blockers |= bit(pawn_from);
         blockers &= ~pinned;
         while (blockers) {

@@ -3,6 +3,7 @@
 
 #include "bitboard/attacks.h"
 #include "bitboard/bitops.h"
+#include "board/checks.h"
 
 namespace vorn {
 
@@ -29,18 +30,6 @@ inline Bitboard xray_behind(const Position& pos, int t, int a) {
   Bitboard below = bit(a) - 1;
   Bitboard far_side = a < t ? below : ~below & ~bit(a);
   return found & far_side;
-}
-
-// Every piece of either colour that attacks t: the union of attackers_of for both
-// colours, with each line looked up once instead of once per colour.
-inline Bitboard attackers_of_both(const Position& pos, int t) {
-  const Bitboard(&w)[7] = pos.pieces[WHITE];
-  const Bitboard(&b)[7] = pos.pieces[BLACK];
-  const Bitboard occ = pos.occupied;
-  return (knight_attacks(t) & (w[KNIGHT] | b[KNIGHT])) | (king_attacks(t) & (w[KING] | b[KING])) |
-         (pawn_attacks(t, BLACK) & w[PAWN]) | (pawn_attacks(t, WHITE) & b[PAWN]) |
-         (rook_attacks(t, occ) & (w[ROOK] | w[QUEEN] | b[ROOK] | b[QUEEN])) |
-         (bishop_attacks(t, occ) & (w[BISHOP] | w[QUEEN] | b[BISHOP] | b[QUEEN]));
 }
 
 }  // namespace
