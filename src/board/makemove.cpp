@@ -118,7 +118,7 @@ void make_move(Position& pos, Move m) {
           key ^= zobrist.piece_key[o][PAWN][s];
           pawn_key ^= zobrist.piece_key[o][PAWN][s];
           pos.psq[o] -= psq_table[o][PAWN][s];
-          pos.material[o] -= 100;
+          pos.material[o] -= piece_value[PAWN];
         } else if (m & EP_POSSIBLE) {
           new_ep = t + pawn_back[c];
           key ^= zobrist.ep_key;
@@ -220,7 +220,7 @@ void unmake_move(Position& pos) {
       const int s = t + pawn_back[c];
       pos.pieces[o][PAWN] ^= bit(s);
       pos.pieces[o][0] ^= bit(s);
-      pos.material[o] += 100;
+      pos.material[o] += piece_value[PAWN];
       pos.board[s] = PAWN;
     }
   }

@@ -6,7 +6,6 @@
 
 namespace vorn {
 
-const int piece_value[7] = {0, 100, 310, 315, 520, 950, 30000};
 const char piece_letters[16] = " PNBRQK pnbrqk";
 const char promotion_letters[8] = " pnbrqk";
 
@@ -198,8 +197,9 @@ void set_start_position(Position& pos) {
 
 int32_t compute_material(const Position& pos, int colour) {
   const Bitboard* p = pos.pieces[colour];
-  return 100 * popcount(p[PAWN]) + 310 * popcount(p[KNIGHT]) + 315 * popcount(p[BISHOP]) +
-         520 * popcount(p[ROOK]) + 950 * popcount(p[QUEEN]);
+  int32_t sum = 0;
+  for (int t = PAWN; t <= QUEEN; ++t) sum += piece_value[t] * popcount(p[t]);
+  return sum;
 }
 
 int32_t compute_psq(const Position& pos, int colour) {

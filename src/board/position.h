@@ -43,7 +43,10 @@ struct Position {
   Undo history[HISTORY_SIZE];
 };
 
-extern const int piece_value[7];
+// Material values by piece type, the engine's one copy of them (material sums, the
+// exchange evaluation, capture ordering). In the header so that a use with a known type
+// folds to its constant.
+inline constexpr int piece_value[7] = {0, 100, 310, 315, 520, 950, 30000};
 extern const char piece_letters[16];     // " PNBRQK pnbrqk"
 extern const char promotion_letters[8];  // " pnbrqk"
 extern const char* const square_name[65];
