@@ -43,15 +43,16 @@ inline MoveList& open_list(Worker& w, int ply) {
 
 // Starts loading the table bucket of the position just reached, and the evaluation and
 // pawn cache slots it will read; the child's probes follow a few steps later and would
-// otherwise each wait for memory in turn.
-inline void prefetch_bucket(const Worker& w) {
+// otherwise each wait for memory in turn. Forced inline: as a call, the compiler takes a
+// function that only prefetches for one without effect and drops the call altogether.
+[[gnu::always_inline]] inline void prefetch_bucket(const Worker& w) {
   const TranspositionTable& tt = w.search->tt;
   if (tt.storage) __builtin_prefetch(tt_bucket(tt, w.pos.key));
   if (w.caches.eval.storage) __builtin_prefetch(&eval_cache_slot(w.caches.eval, w.pos.key));
 }
 
 // The same for the position a move would reach, before it is made.
-inline void prefetch_child(const Worker& w, Move m) {
+[[gnu::always_inline]] inline void prefetch_child(const Worker& w, Move m) {
   const TranspositionTable& tt = w.search->tt;
   if (tt.storage) __builtin_prefetch(tt_bucket(tt, key_after_move(w.pos, m)));
 }
