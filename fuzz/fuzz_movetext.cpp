@@ -42,7 +42,7 @@ const char* const start_fens[] = {
     "rn2k1r1/ppp1pp1p/3p2p1/5bn1/P7/2N2B2/1PPPPP2/2BNK1RR w Gkq - 4 11",
 };
 constexpr int START_FENS = sizeof start_fens / sizeof start_fens[0];
-constexpr int DIALECTS[] = {FEN_STANDARD, FEN_XFEN, FEN_CHESS960, FEN_ARENA};
+constexpr Dialect DIALECTS[] = {FEN_STANDARD, FEN_XFEN, FEN_CHESS960, FEN_ARENA};
 constexpr int MAX_PLAYOUT = 128;
 
 bool listed(const std::vector<Move>& moves, Move m) {
@@ -53,7 +53,7 @@ bool listed(const std::vector<Move>& moves, Move m) {
 
 void check_round_trips(const Position& pos, const std::vector<Move>& moves) {
   for (Move m : moves)
-    for (int dialect : DIALECTS) {
+    for (Dialect dialect : DIALECTS) {
       struct {
         char text[6];
         char guard[10];

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   ++arg;
 
   init_tables();
-  int dialect = FEN_STANDARD;
+  Dialect dialect = FEN_STANDARD;
   if (arg < argc) {
     int file_castling = 0;
     if (!parse_fen(position, argv[arg], &file_castling)) {

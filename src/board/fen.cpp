@@ -296,7 +296,7 @@ int write_fen(const Position& pos, char* buffer) {
   return (written < FEN_BUFFER_SIZE ? written : FEN_BUFFER_SIZE - 1) + 1;
 }
 
-int fen_dialect_from_text(const char* text) {
+Dialect fen_dialect_from_text(const char* text) {
   if (std::strncmp(text, "Standard", 8) == 0) return FEN_STANDARD;
   if (std::strncmp(text, "X-FEN", 5) == 0) return FEN_XFEN;
   if (std::strncmp(text, "Chess960", 8) == 0) return FEN_CHESS960;

@@ -4,7 +4,8 @@
 
 namespace vorn {
 
-constexpr int FEN_STANDARD = 0, FEN_XFEN = 1, FEN_CHESS960 = 2, FEN_ARENA = 3;
+// How castling moves and rights are written (the FEN_Version option, or Chess960).
+enum Dialect : int { FEN_STANDARD = 0, FEN_XFEN = 1, FEN_CHESS960 = 2, FEN_ARENA = 3 };
 constexpr int FEN_BUFFER_SIZE = 96;
 
 // Reads text into pos. Returns 1 on success, 0 on failure (pos then holds garbage:
@@ -18,6 +19,6 @@ int parse_fen(Position& pos, const char* text, int* file_castling, const char** 
 int write_fen(const Position& pos, char* buffer);
 
 // The dialect named by the text of the FEN_Version option ("Standard", "X-FEN", ...).
-int fen_dialect_from_text(const char* text);
+Dialect fen_dialect_from_text(const char* text);
 
 }  // namespace vorn

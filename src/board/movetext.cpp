@@ -27,7 +27,7 @@ inline bool square_text(const char* t, int& s) {
 
 }  // namespace
 
-void move_to_text(char* buffer, Move m, const Position& pos, int dialect) {
+void move_to_text(char* buffer, Move m, const Position& pos, Dialect dialect) {
   char* out = buffer;
   if (is_castling(m)) {
     const int c = m <= CASTLE_WQ ? WHITE : BLACK;

@@ -72,7 +72,7 @@ void free_tables(Engine& e) {
   free_pawn_cache(e.worker.caches.pawn);
 }
 
-int move_dialect(const Engine& e) {
+Dialect move_dialect(const Engine& e) {
   if (e.uci_chess960 || e.fen_chess960) return FEN_CHESS960;
   return e.fen_dialect;
 }

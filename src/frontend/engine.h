@@ -2,6 +2,7 @@
 // and the state of the front end itself. One per process, never moved while a search
 // keeps a jump target in it.
 #pragma once
+#include "board/fen.h"
 #include "core/input.h"
 #include "search/search.h"
 
@@ -20,7 +21,7 @@ struct Engine {
   Worker worker;  // worker.pos is the position the next search starts from
   Protocol protocol;
   int info_depth;    // the Info_Depth option: iterations before the first root-move lines
-  int fen_dialect;   // the FEN_Version option
+  Dialect fen_dialect;  // the FEN_Version option
   int fen_chess960;  // the current position came from a FEN with file-letter castling
   int uci_chess960;  // the UCI_Chess960 option
   XboardState* xboard_state;
@@ -40,7 +41,7 @@ void free_tables(Engine& e);
 
 // The dialect in which castling moves are written: Chess960 form when the GUI plays
 // Chess960 (UCI_Chess960) or the position came with file-letter castling, else FEN_Version.
-int move_dialect(const Engine& e);
+Dialect move_dialect(const Engine& e);
 
 // Reads one command line into e.line; at the end of input the search learns it too.
 InputStatus read_command(Engine& e);

@@ -30,7 +30,7 @@ void insert_pv_line(Worker& w, int depth, int score) {
   PVLine& line = lines[choice];
   line.depth = depth;
   line.score = score;
-  line.bound = 0;
+  line.bound = BOUND_EXACT;
   const Move* row = w.plies[0].pv;
   for (int i = 0; i < MAX_PLY; ++i) line.moves[i] = row[i];
 

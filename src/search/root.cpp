@@ -52,7 +52,7 @@ int iterate(Worker& w) {
   for (PVLine& line : w.pv_lines) {
     line.score = -MATE;
     line.depth = 0;
-    line.bound = 0;
+    line.bound = BOUND_EXACT;
     for (Move& m : line.moves) m = NULL_MOVE;
   }
   next_search_sequence(s.tt);

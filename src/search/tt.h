@@ -22,7 +22,8 @@ struct TranspositionTable {
   TTBucket* storage;
 };
 
-constexpr int TT_EMPTY = 0, TT_EXACT = 1, TT_UPPER = 2, TT_LOWER = 4;
+// The kind of an entry's value (stored in its low bits).
+enum TTFlag : int { TT_EMPTY = 0, TT_EXACT = 1, TT_UPPER = 2, TT_LOWER = 4 };
 
 // On failure (no memory, or a size the address space cannot hold) the previous table,
 // size and storage stay in use and 0 is returned.

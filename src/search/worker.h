@@ -16,10 +16,13 @@ constexpr int MOVE_STACK_SIZE = 8192;
 // A node that would generate with fewer free move-stack slots than this is searched as a leaf.
 constexpr int MOVE_STACK_RESERVE = 256;
 
+// How a line's score bounds the true value.
+enum Bound : int { BOUND_EXACT = 0, BOUND_LOWER = 1, BOUND_UPPER = 2 };
+
 struct PVLine {
   int score;
   int depth;
-  int bound;
+  Bound bound;
   Move moves[MAX_PLY];
 };
 

@@ -152,7 +152,7 @@ void xboard_move_output(Engine& e, Move best, Move ponder) {
 void thinking_line(Engine& e) {
   XboardState& xs = *e.xboard_state;
   const PVLine& line = e.worker.pv_lines[0];
-  int dialect = move_dialect(e);
+  const Dialect dialect = move_dialect(e);
   if (xs.pending == PENDING_ANALYZE && line.moves[0] != NULL_MOVE && is_legal_move(e.worker.pos, line.moves[0]))
     move_to_text(xs.hint, line.moves[0], e.worker.pos, dialect);
   if (xs.nopost) return;

@@ -4,7 +4,8 @@
 
 namespace vorn {
 
-constexpr int PENDING_NONE = 0, PENDING_THINK = 1, PENDING_PONDER = 2, PENDING_ANALYZE = 3;
+// What the loop does next with the game.
+enum Pending : int { PENDING_NONE = 0, PENDING_THINK = 1, PENDING_PONDER = 2, PENDING_ANALYZE = 3 };
 constexpr int FEATURE_COUNT = 20;
 constexpr int PING_QUEUE_SIZE = 64;
 
@@ -26,7 +27,7 @@ struct XboardState {
   Move ponder_move;
   int pings[PING_QUEUE_SIZE];  // answered in order once the think search has moved
   int ping_count;
-  int pending;
+  Pending pending;
   int protover;
   int st;
   int force;

@@ -109,7 +109,9 @@ TEST(EngineContext, ResetUnderXboardKeepsTheClocks) {
 TEST(EngineContext, MoveDialect) {
   Engine& e = fresh_engine();
   struct Case {
-    int fen_dialect, fen_chess960, uci_chess960, expected;
+    Dialect fen_dialect;
+    int fen_chess960, uci_chess960;
+    Dialect expected;
   } cases[] = {
       {FEN_STANDARD, 0, 0, FEN_STANDARD}, {FEN_ARENA, 0, 0, FEN_ARENA},
       {FEN_XFEN, 0, 0, FEN_XFEN},         {FEN_STANDARD, 1, 0, FEN_CHESS960},

@@ -27,7 +27,7 @@ struct Generated {
   Position pos;
   ScoredMove slots[1024];
   MoveList list;
-  int dialect = FEN_STANDARD;
+  Dialect dialect = FEN_STANDARD;
 
   bool load(const char* fen) {
     int file_castling = 0;

@@ -16,7 +16,7 @@ Position pos;
 
 void load(const char* fen) { ASSERT_EQ(parse_fen(pos, fen, nullptr), 1) << fen; }
 
-std::string text(Move m, int dialect) {
+std::string text(Move m, Dialect dialect) {
   char buffer[8];
   move_to_text(buffer, m, pos, dialect);
   return buffer;

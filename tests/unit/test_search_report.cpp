@@ -55,7 +55,7 @@ Engine& setup(const char* fen, int protocol) {
   for (PVLine& l : e.worker.pv_lines) {
     l.score = -MATE;
     l.depth = 0;
-    l.bound = 0;
+    l.bound = BOUND_EXACT;
     std::memset(l.moves, 0, sizeof l.moves);
   }
   return e;

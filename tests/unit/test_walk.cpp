@@ -86,7 +86,7 @@ struct Walk {
   ScoredMove stack[4 * 256];
   std::vector<std::string> moves;  // the line that failed, innermost move first
   const char* what = "";
-  int dialect = FEN_STANDARD;
+  Dialect dialect = FEN_STANDARD;
   bool failed = false;
 
   void fail(const char* problem, Move m) {
