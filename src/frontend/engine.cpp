@@ -14,9 +14,9 @@ void init_context(Engine& e) {
   e.worker.search = &e.search;
   reset_search(e);
   // No table yet: the loop allocates them at these sizes.
-  e.search.tt.size_mb = 128;
-  e.worker.caches.eval.size_mb = 3;
-  e.worker.caches.pawn.size_mb = 1;
+  e.search.tt.size_mb = DEFAULT_HASH_MB;
+  e.worker.caches.eval.size_mb = DEFAULT_EVAL_CACHE_MB;
+  e.worker.caches.pawn.size_mb = DEFAULT_PAWN_CACHE_MB;
   e.fen_dialect = FEN_STANDARD;
   e.search.limits.multipv = 1;
   e.xboard_state = nullptr;

@@ -15,9 +15,9 @@ const char* const fen_versions[] = {"Standard", "X-FEN", "Chess960", "Arena", nu
 }  // namespace
 
 constexpr OptionSpec OPTIONS[OPTION_COUNT] = {
-    {"Hash", "Transposition_Table_MB", OptionKind::SPIN, 128, 1, 8192, nullptr, OptionTarget::TRANSPOSITION_TABLE},
-    {"Eval_Cache_MB", "Eval_Cache_MB", OptionKind::SPIN, 3, 1, 8192, nullptr, OptionTarget::EVAL_CACHE},
-    {"Pawn_Info_Cache_MB", "Pawn_Info_Cache_MB", OptionKind::SPIN, 1, 1, 8192, nullptr, OptionTarget::PAWN_CACHE},
+    {"Hash", "Transposition_Table_MB", OptionKind::SPIN, DEFAULT_HASH_MB, 1, 8192, nullptr, OptionTarget::TRANSPOSITION_TABLE},
+    {"Eval_Cache_MB", "Eval_Cache_MB", OptionKind::SPIN, DEFAULT_EVAL_CACHE_MB, 1, 8192, nullptr, OptionTarget::EVAL_CACHE},
+    {"Pawn_Info_Cache_MB", "Pawn_Info_Cache_MB", OptionKind::SPIN, DEFAULT_PAWN_CACHE_MB, 1, 8192, nullptr, OptionTarget::PAWN_CACHE},
     {"Clear_Hash", nullptr, OptionKind::BUTTON, 0, 0, 0, nullptr, OptionTarget::CLEAR_TABLES},
     {"Ponder", nullptr, OptionKind::CHECK, 1, 0, 1, nullptr, OptionTarget::PONDER},
     {"MultiPV", nullptr, OptionKind::SPIN, 1, 1, MAX_MULTIPV, nullptr, OptionTarget::MULTIPV},

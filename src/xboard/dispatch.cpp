@@ -231,8 +231,8 @@ void cmd_memory(Command& c) {
   if (mb > TABLE_MB_MAX) mb = TABLE_MB_MAX;
     if (!allocate_transposition_table(c.e.search.tt, int(mb)))
     std::printf("# memory: %d MB could not be allocated, the previous table stays\n", int(mb));
-  allocate_eval_cache(c.e.worker.caches.eval, 3);
-  allocate_pawn_cache(c.e.worker.caches.pawn, 1);
+  allocate_eval_cache(c.e.worker.caches.eval, DEFAULT_EVAL_CACHE_MB);
+  allocate_pawn_cache(c.e.worker.caches.pawn, DEFAULT_PAWN_CACHE_MB);
 }
 
 void cmd_exit(Command& c) {
