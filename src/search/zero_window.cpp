@@ -1,6 +1,7 @@
 // Zero-window nodes: a fail-hard test of one bound, with futility pruning, razoring,
 // the null move and late-move reductions. Also the draw rules shared by all nodes.
 #include "search/node.h"
+#include "board/draw.h"
 #include "board/makemove.h"
 #include "movegen/movegen.h"
 #include "eval/eval.h"
@@ -15,10 +16,12 @@ constexpr int NULL_MOVE_MATERIAL = 900;
 constexpr int NULL_MOVE_REDUCTION = 3;
 }  // namespace
 
+// Inside the search a single earlier occurrence already counts: repeating it once more is
+// always possible, so the line is worth no more than the draw the game rule gives.
 bool is_draw(const Position& pos) {
   int clock = pos.halfmove_clock;
   if (clock < 4) return false;
-  if (clock >= 100) return true;
+  if (fifty_move_rule(pos)) return true;
   // Only positions after the last capture or pawn move can repeat, and never further
   // back than the undo stack reaches (a FEN may carry a larger clock).
   for (int back = 2; back <= clock && back <= pos.ply; back += 2)
