@@ -34,7 +34,7 @@ test: deps
 asan:
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_BUILD_32=OFF
 	cmake --build $(BUILD)-asan -j $(JOBS)
-	cd $(BUILD)-asan && VORN_SANITIZED=1 ctest --output-on-failure -j $(TEST_JOBS) -E perft
+	cd $(BUILD)-asan && VORN_SANITIZED=1 ctest --output-on-failure -j $(TEST_JOBS) -E "perft|bench_signature"
 
 perft-full: configure
 	cmake --build $(BUILD) -j $(JOBS) --target perft

@@ -1,15 +1,44 @@
 // Process entry: the start-up tables, then the protocol chosen by the first input line.
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "frontend/bench.h"
 #include "search/startup.h"
 #include "core/input.h"
 #include "uci/uci.h"
 #include "xboard/xboard.h"
 
-int main() {
-  vorn::init_tables();
+namespace {
+
+// "vorn bench [depth]": the bench signature and speed in the form testing frameworks read.
+int bench(int argc, char** argv) {
+  int depth = argc > 2 ? std::atoi(argv[2]) : vorn::BENCH_DEPTH;
+  if (depth < 1 || depth > vorn::MAX_DEPTH) depth = vorn::BENCH_DEPTH;
+  vorn::init_tables_seeded(vorn::BENCH_SEED_1, vorn::BENCH_SEED_2);
+  static vorn::Engine e;
+  vorn::init_context(e);
+  const vorn::BenchResult r = vorn::run_bench(e, depth, [](int number, uint64_t nodes, int64_t ms) {
+    std::printf("position %2d: %llu nodes, %lld ms\n", number, (unsigned long long)nodes, (long long)ms);
+  });
+  vorn::free_tables(e);
+  if (!r.ok) {
+    std::fprintf(stderr, "bench: cannot allocate the tables\n");
+    return 1;
+  }
+  const long long nps = r.time_ms > 0 ? (long long)(double(r.nodes) * 1000.0 / double(r.time_ms)) : 0;
+  std::printf("%llu nodes %lld nps\n", (unsigned long long)r.nodes, nps);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   std::setbuf(stdout, nullptr);
+  // Other words are ignored: a GUI that passes any gets the engine as always.
+  if (argc > 1 && std::strcmp(argv[1], "bench") == 0) return bench(argc, argv);
+  vorn::init_tables();
 
   // Only the first 9 characters take part in the choice; the rest of a longer line is
   // left for the chosen loop to read as its first line.
