@@ -2,6 +2,7 @@
 // system gives them, written through at allocation.
 #pragma once
 #include <cstdint>
+#include <type_traits>
 
 namespace vorn {
 
@@ -21,5 +22,21 @@ uint64_t table_slots_for_size(uint64_t megabytes, uint64_t slot_bytes);
 void* allocate_slots(int megabytes, uint64_t slot_bytes, uint32_t& slot_count);
 // Releases a block of allocate_slots (null is allowed).
 void release_slots(void* slots_start);
+
+// Gives a table record (size_mb, slot_count, index_mask, storage) a new zeroed block of
+// megabytes; on failure the old block, size and storage stay and 0 is returned.
+template <class Table>
+int reallocate_table(Table& table, int megabytes) {
+  using Slot = std::remove_pointer_t<decltype(table.storage)>;
+  uint32_t slots = 0;
+  void* block = allocate_slots(megabytes, sizeof(Slot), slots);
+  if (!block) return 0;
+  release_slots(table.storage);
+  table.size_mb = megabytes;
+  table.slot_count = slots;
+  table.index_mask = slots - 1;
+  table.storage = static_cast<Slot*>(block);
+  return 1;
+}
 
 }  // namespace vorn

@@ -19,27 +19,10 @@ void set_pawnless_entry(PawnCache& cache) {
 
 }  // namespace
 
-int allocate_eval_cache(EvalCache& cache, int megabytes) {
-  uint32_t slots = 0;
-  void* block = allocate_slots(megabytes, sizeof(EvalCacheEntry), slots);
-  if (!block) return 0;
-  free_eval_cache(cache);
-  cache.size_mb = megabytes;
-  cache.slot_count = slots;
-  cache.index_mask = slots - 1;
-  cache.storage = static_cast<EvalCacheEntry*>(block);
-  return 1;  // the block comes cleared
-}
+int allocate_eval_cache(EvalCache& cache, int megabytes) { return reallocate_table(cache, megabytes); }
 
 int allocate_pawn_cache(PawnCache& cache, int megabytes) {
-  uint32_t slots = 0;
-  void* block = allocate_slots(megabytes, sizeof(PawnInfo), slots);
-  if (!block) return 0;
-  free_pawn_cache(cache);
-  cache.size_mb = megabytes;
-  cache.slot_count = slots;
-  cache.index_mask = slots - 1;
-  cache.storage = static_cast<PawnInfo*>(block);
+  if (!reallocate_table(cache, megabytes)) return 0;
   set_pawnless_entry(cache);  // the rest of the block comes cleared
   return 1;
 }

@@ -72,14 +72,7 @@ double hashfull_permille(const TranspositionTable& tt) {
 }
 
 int allocate_transposition_table(TranspositionTable& tt, int megabytes) {
-  uint32_t slots = 0;
-  void* block = allocate_slots(megabytes, sizeof(TTBucket), slots);
-  if (!block) return 0;
-  free_transposition_table(tt);
-  tt.size_mb = megabytes;
-  tt.slot_count = slots;
-  tt.index_mask = slots - 1;
-  tt.storage = static_cast<TTBucket*>(block);
+  if (!reallocate_table(tt, megabytes)) return 0;
   tt.fill_count = 0;  // the block comes cleared
   return 1;
 }
