@@ -160,6 +160,9 @@ const int bit_scan_table[64] = {
 };
 
 AttackTables attack_tables;
+#ifdef VORN_LINE_INDEX_32
+LineMultipliers line_multipliers[64][4];
+#endif
 
 namespace {
 
@@ -206,14 +209,53 @@ Bitboard slide_from(int s, int line, Bitboard empty) {
   return result;
 }
 
+#ifdef VORN_LINE_INDEX_32
+// Multipliers for one line: any pair under which every set of empty interior squares
+// lands on an index whose entry is the same attack set. Drawn from a fixed sequence, so
+// every run finds the same ones.
+LineMultipliers find_line_multipliers(int s, int line) {
+  static uint64_t state = 0x9E3779B97F4A7C15ull;
+  auto next = [] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return uint32_t(state >> 16);
+  };
+  const Bitboard mask = line_mask[s][line];
+  for (;;) {
+    // Sparse multipliers spread a few bits well.
+    const LineMultipliers m = {next() & next() & next(), next() & next() & next()};
+    line_multipliers[s][line] = m;
+    Bitboard seen[64];
+    bool used[64] = {};
+    bool ok = true;
+    Bitboard empty = 0;
+    do {
+      const unsigned index = line_index(s, line, empty);
+      const Bitboard attacks = slide_from(s, line, empty);
+      if (used[index] && seen[index] != attacks) {
+        ok = false;
+        break;
+      }
+      used[index] = true;
+      seen[index] = attacks;
+      empty = (empty - mask) & mask;
+    } while (empty);
+    if (ok) return m;
+  }
+}
+#endif
+
 void build_slide_attacks() {
   for (int s = 0; s < 64; ++s) {
     for (int line = 0; line < 4; ++line) {
+#ifdef VORN_LINE_INDEX_32
+      line_multipliers[s][line] = find_line_multipliers(s, line);
+#endif
       Bitboard mask = line_mask[s][line];
       Bitboard empty = 0;
       do {
-        unsigned index = unsigned((empty * line_magic[s][line]) >> 58);
-        attack_tables.slide_attacks[s][index][line] = slide_from(s, line, empty);
+        attack_tables.slide_attacks[s][line_index(s, line, empty)][line] = slide_from(s, line, empty);
         empty = (empty - mask) & mask;
       } while (empty);
     }

@@ -25,8 +25,25 @@ extern AttackTables attack_tables;
 
 void init_attack_tables();
 
+// The 32-bit x86 build indexes the line tables with two 32-bit multiplies (one per half of
+// the empty squares), with multipliers found at start-up, instead of a 64-bit multiply that
+// costs it three; the attack sets it finds are the same.
+#if defined(__i386__)
+#define VORN_LINE_INDEX_32 1
+struct LineMultipliers {
+  uint32_t low, high;
+};
+extern LineMultipliers line_multipliers[64][4];
+inline unsigned line_index(int s, int line, Bitboard empty) {
+  const LineMultipliers m = line_multipliers[s][line];
+  return (uint32_t(empty) * m.low + uint32_t(empty >> 32) * m.high) >> 26;
+}
+#else
+inline unsigned line_index(int s, int line, Bitboard empty) { return unsigned((empty * line_magic[s][line]) >> 58); }
+#endif
+
 inline Bitboard line_attack(int s, int line, Bitboard occupied) {
-  return attack_tables.slide_attacks[s][((~occupied & line_mask[s][line]) * line_magic[s][line]) >> 58][line];
+  return attack_tables.slide_attacks[s][line_index(s, line, ~occupied & line_mask[s][line])][line];
 }
 inline Bitboard rook_attacks(int s, Bitboard occ) { return line_attack(s, LINE_RANK, occ) | line_attack(s, LINE_FILE, occ); }
 inline Bitboard bishop_attacks(int s, Bitboard occ) {
