@@ -1,0 +1,58 @@
+# `make install` into a scratch DESTDIR: the programs and the manual page land where they
+# should, the installed engine answers, and the page renders without a warning (skipped
+# where groff or man is missing).
+# cmake -DBUILD=<build dir> -DWITH_32=<ON|OFF> -P install-check.cmake
+set(root ${BUILD}/install-check)
+file(REMOVE_RECURSE ${root})
+set(ENV{DESTDIR} ${root})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix /usr
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+
+set(expected usr/games/vorn usr/share/man/man6/vorn.6)
+if(WITH_32)
+  list(APPEND expected usr/games/vorn32)
+endif()
+foreach(path ${expected})
+  if(NOT EXISTS ${root}/${path})
+    message(FATAL_ERROR "not installed: ${path}")
+  endif()
+endforeach()
+file(GLOB_RECURSE installed RELATIVE ${root} ${root}/*)
+list(SORT installed)
+list(SORT expected)
+if(NOT installed STREQUAL expected)
+  message(FATAL_ERROR "installed ${installed}, expected ${expected}")
+endif()
+
+file(WRITE ${root}/input "uci\nquit\n")
+execute_process(COMMAND ${root}/usr/games/vorn INPUT_FILE ${root}/input OUTPUT_VARIABLE answer
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT answer MATCHES "\nuciok\n")
+  message(FATAL_ERROR "the installed engine did not answer \"uci\": ${status} ${answer}")
+endif()
+
+set(page ${root}/usr/share/man/man6/vorn.6)
+find_program(GROFF groff)
+if(GROFF)
+  execute_process(COMMAND ${GROFF} -man -ww -z ${page} ERROR_VARIABLE warnings RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+    message(FATAL_ERROR "groff on vorn.6: ${status} ${warnings}")
+  endif()
+else()
+  message(STATUS "groff not found: the page's groff check is skipped")
+endif()
+find_program(MAN man)
+if(MAN AND GROFF)
+  set(ENV{MANWIDTH} 80)
+  execute_process(COMMAND ${MAN} --warnings -l ${page} OUTPUT_QUIET ERROR_VARIABLE warnings
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+    message(FATAL_ERROR "man on vorn.6: ${status} ${warnings}")
+  endif()
+else()
+  message(STATUS "man or groff not found: the page's man check is skipped")
+endif()
+file(REMOVE_RECURSE ${root})
