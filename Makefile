@@ -47,13 +47,19 @@ bench: all
 # The engine and its manual page under $(DESTDIR)$(PREFIX): games/vorn, games/vorn32 where the
 # 32-bit build is available, share/man/man6/vorn.6. Builds only what it installs.
 PREFIX ?= /usr/local
-.PHONY: install
+DEB_BUILD ?= $(BUILD)-deb
+.PHONY: install deb
 
 # Configured again: a build directory made before the install rules would not know them.
 install:
 	cmake -S . -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS) --target installed_programs
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package $(DEB_BUILD)/vorn_<version>_<arch>.deb (packaging/build-deb.sh), checked by
+# lintian where it is installed.
+deb:
+	@JOBS=$(JOBS) ./packaging/build-deb.sh $(DEB_BUILD)
 
 # The libFuzzer targets (clang), side by side for FUZZ_SECONDS each on their seed corpora;
 # the grown corpora and any crash inputs stay in $(FUZZ_BUILD)/out. Skipped without clang.
