@@ -40,7 +40,8 @@ fi
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORN_BUILD_32=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target installed_programs
 
-stage=$build/stage
+# Staged where dpkg-shlibdeps looks for a package's files.
+stage=$build/debian/vorn
 rm -rf "$stage"
 DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
 # As dh_strip and dh_compress would.
@@ -54,18 +55,18 @@ mkdir -p "$stage/usr/share/lintian/overrides"
 cp "$here/lintian-overrides" "$stage/usr/share/lintian/overrides/vorn"
 chmod -R u=rwX,go=rX "$stage"
 
-# The shared libraries the program links, from the libraries' own dependency records.
-shlib=$build/shlibdeps
-mkdir -p "$shlib/debian"
-printf 'Source: vorn\n\nPackage: vorn\nArchitecture: any\n' >"$shlib/debian/control"
-depends=$(cd "$shlib" && dpkg-shlibdeps -O "$stage/usr/games/vorn" | sed -n 's/^shlibs:Depends=//p')
+# The shared libraries the program links, from the libraries' own dependency records
+# (dpkg-shlibdeps knows the package's tree by its DEBIAN folder).
+mkdir -p "$stage/DEBIAN"
+printf 'Source: vorn\n\nPackage: vorn\nArchitecture: any\n' >"$build/debian/control"
+depends=$(cd "$build" && dpkg-shlibdeps -O debian/vorn/usr/games/vorn | sed -n 's/^shlibs:Depends=//p')
 arch=$(dpkg --print-architecture)
 size=$(du -sk --apparent-size "$stage/usr" | cut -f1)
 
-mkdir -p "$stage/DEBIAN"
 sed -e "s|@VERSION@|$version|" -e "s|@ARCH@|$arch|" -e "s|@MAINTAINER@|$maintainer|" \
     -e "s|@SIZE@|$size|" -e "s|@DEPENDS@|$depends|" "$here/control" >"$stage/DEBIAN/control"
 (cd "$stage" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$stage/DEBIAN/md5sums"
+chmod 0755 "$stage/DEBIAN"
 chmod 0644 "$stage/DEBIAN/control" "$stage/DEBIAN/md5sums"
 
 deb=$build/vorn_${version}_${arch}.deb
