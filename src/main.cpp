@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "frontend/bench.h"
 #include "search/startup.h"
@@ -36,6 +40,11 @@ int bench(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   std::setbuf(stdout, nullptr);
+#ifdef _WIN32
+  // Lines end in LF alone, as on Linux: every Windows GUI accepts it, and the C runtime's
+  // text mode would otherwise add a CR to each. (Input is read past the runtime.)
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   // Other words are ignored: a GUI that passes any gets the engine as always.
   if (argc > 1 && std::strcmp(argv[1], "bench") == 0) return bench(argc, argv);
   vorn::init_tables();

@@ -1,12 +1,23 @@
-// Line input over read(2) with the process's own buffer. A stdio reader would pull several
-// lines into its hidden buffer at once, and a readiness test of the descriptor alone would
-// then miss a "stop" that is already inside the process.
+// Line input over read(2) (ReadFile on Windows) with the process's own buffer. A stdio
+// reader would pull several lines into its hidden buffer at once, and a readiness test of
+// the descriptor alone would then miss a "stop" that is already inside the process.
 #include "core/input.h"
 
 #include <cerrno>
 #include <cstring>
+#ifdef _WIN32
+#include <vector>
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/select.h>
 #include <unistd.h>
+#endif
 
 namespace vorn {
 
@@ -33,6 +44,24 @@ bool fill_buffer() {
     input.head = 0;
   }
   if (input.tail == INPUT_BUFFER_SIZE) return true;
+#ifdef _WIN32
+  // ReadFile on the handle itself: no C runtime text mode in between. A broken pipe (the GUI
+  // gone) or 0 bytes is the end; an interrupted console read is tried again.
+  for (;;) {
+    DWORD n = 0;
+    if (ReadFile(GetStdHandle(STD_INPUT_HANDLE), input.data + input.tail, DWORD(INPUT_BUFFER_SIZE - input.tail), &n,
+                 nullptr)) {
+      if (n > 0) {
+        input.tail += size_t(n);
+        return true;
+      }
+    } else if (GetLastError() == ERROR_OPERATION_ABORTED) {
+      continue;
+    }
+    input.ended = true;
+    return false;
+  }
+#else
   for (;;) {
     ssize_t n = read(0, input.data + input.tail, INPUT_BUFFER_SIZE - input.tail);
     if (n > 0) {
@@ -43,7 +72,42 @@ bool fill_buffer() {
     input.ended = true;
     return false;
   }
+#endif
 }
+
+#ifdef _WIN32
+// Whether a read of standard input would return without waiting. A GUI gives the engine an
+// anonymous pipe: bytes in it, or its writer gone (the read then sees the end). A console
+// hands over nothing before the line's Enter, so a key typed without it is not waiting. A
+// file, or the NUL device, is always readable.
+bool stdin_readable() {
+  const HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
+  switch (GetFileType(h)) {
+    case FILE_TYPE_PIPE: {
+      DWORD bytes = 0;
+      if (!PeekNamedPipe(h, nullptr, 0, nullptr, &bytes, nullptr)) return true;
+      return bytes > 0;
+    }
+    case FILE_TYPE_CHAR: {
+      DWORD count = 0;
+      if (!GetNumberOfConsoleInputEvents(h, &count)) return true;
+      if (count == 0) return false;
+      static std::vector<INPUT_RECORD> events;
+      events.resize(count);
+      DWORD seen = 0;
+      if (!PeekConsoleInputW(h, events.data(), count, &seen)) return true;
+      for (DWORD i = 0; i < seen; ++i) {
+        const INPUT_RECORD& r = events[i];
+        if (r.EventType == KEY_EVENT && r.Event.KeyEvent.bKeyDown && r.Event.KeyEvent.uChar.UnicodeChar == L'\r')
+          return true;
+      }
+      return false;
+    }
+    default:
+      return true;
+  }
+}
+#endif
 
 }  // namespace
 
@@ -54,11 +118,15 @@ bool input_waiting() {
     // The end of input, and a line too long for the buffer, are read without waiting too.
     if (input.ended || available == INPUT_BUFFER_SIZE) return true;
     // A line still being written is not waiting: reading it would stall the search.
+#ifdef _WIN32
+    if (!stdin_readable()) return false;
+#else
     fd_set set;
     FD_ZERO(&set);
     FD_SET(0, &set);
     timeval zero = {0, 0};
     if (select(1, &set, nullptr, nullptr, &zero) <= 0) return false;
+#endif
     fill_buffer();  // one read, which the readiness test says will not block
   }
 }

@@ -29,6 +29,8 @@ constexpr uint64_t CACHE_LINE = 64;
 
 // Every probe lands on a random cache line of the table, so without large pages nearly
 // every probe also misses the address-translation cache. A refused hint changes nothing.
+// Windows has no such hint for ordinary memory (its large pages need a privilege and an
+// allocation of their own), so there the tables use normal pages.
 void advise_large_pages(void* block, uint64_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + uintptr_t(LARGE_PAGE - 1)) & ~uintptr_t(LARGE_PAGE - 1);

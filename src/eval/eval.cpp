@@ -93,8 +93,9 @@ inline int for_side(const Position& pos, int white_view) { return pos.side == WH
 
 // Most of the work below is population counts. A second copy of the function is built for
 // processors with the count instruction and chosen when the program is loaded; the
-// counts are the same either way, only their cost differs.
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__)
+// counts are the same either way, only their cost differs. (The choice at load time is an
+// ELF feature: a Windows program has the one portable copy.)
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__) && !defined(_WIN32)
 #define VORN_COUNT_CLONES __attribute__((target_clones("popcnt", "default")))
 #else
 #define VORN_COUNT_CLONES
