@@ -72,3 +72,15 @@ fuzz-smoke:
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(FUZZ_BUILD)
+
+# 64-bit Windows: vorn.exe and the tools, cross-built with MinGW-w64 and linked statically.
+WIN_BUILD ?= $(BUILD)-windows
+.PHONY: windows test-windows
+
+windows:
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+# The protocol tests and the bench signature against vorn.exe under wine (cmake/wine-tests.cmake).
+test-windows: windows
+	cd $(WIN_BUILD) && ctest --output-on-failure -j $(TEST_JOBS)

@@ -1,0 +1,51 @@
+# The Windows build's tests, under Debian's wine (packages wine, wine64): the protocol tests
+# and the bench signature, run against vorn.exe through the wrapper vorn-wine, which starts it
+# in a wine prefix of this build directory's own, its input an anonymous pipe as a Windows
+# GUI gives it (wine-pipe-relay.cpp). The unit tests are the Linux build's.
+find_program(VORN_HOST_PYTHON NAMES python3 REQUIRED)
+find_program(VORN_WINE NAMES wine)
+find_program(VORN_WINESERVER NAMES wineserver)
+find_program(VORN_WINEBOOT NAMES wineboot)
+if(NOT VORN_WINE OR NOT VORN_WINESERVER OR NOT VORN_WINEBOOT)
+  message(STATUS "wine not found: no tests for the Windows build (apt-get install wine wine64)")
+  return()
+endif()
+
+add_executable(wine-pipe-relay ${CMAKE_SOURCE_DIR}/cmake/wine-pipe-relay.cpp)
+target_compile_options(wine-pipe-relay PRIVATE -municode)
+target_link_options(wine-pipe-relay PRIVATE -municode)
+
+set(VORN_WINEPREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/vorn-wine
+     CONTENT "#!/bin/sh
+# vorn.exe under wine, in the prefix of its build directory, its input a pipe of wine's own
+# (see wine-pipe-relay.cpp).
+WINEPREFIX=\"${VORN_WINEPREFIX}\"
+WINEDEBUG=\"\${WINEDEBUG:--all}\"
+export WINEPREFIX WINEDEBUG
+exec ${VORN_WINE} \"$<TARGET_FILE:wine-pipe-relay>\" \"Z:$<TARGET_FILE:vorn>\" \"$@\"
+"
+     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# One wine session for the whole run, started before the first test (wine-session.sh).
+add_test(NAME wine_session_start COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/wine-session.sh start ${VORN_WINEPREFIX})
+set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 600)
+add_test(NAME wine_session_stop COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/wine-session.sh stop ${VORN_WINEPREFIX})
+set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
+
+set(VORN_TESTS_DIR ${CMAKE_SOURCE_DIR}/tests)
+file(GLOB proto_tests CONFIGURE_DEPENDS ${VORN_TESTS_DIR}/protocol/test_*.py)
+foreach(script ${proto_tests})
+  get_filename_component(name ${script} NAME_WE)
+  add_test(NAME ${name}_vorn_exe
+           COMMAND ${VORN_HOST_PYTHON} ${script} ${CMAKE_BINARY_DIR}/vorn-wine
+           WORKING_DIRECTORY ${VORN_TESTS_DIR}/protocol)
+  # The tests skip what cannot apply to a Windows program run by wine.
+  set_tests_properties(${name}_vorn_exe PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine
+                       ENVIRONMENT VORN_UNDER_WINE=1)
+endforeach()
+
+add_test(NAME bench_signature_vorn_exe
+         COMMAND ${VORN_HOST_PYTHON} ${VORN_TESTS_DIR}/bench_check.py ${CMAKE_BINARY_DIR}/vorn-wine
+                 ${VORN_TESTS_DIR}/data/bench.signature)
+set_tests_properties(bench_signature_vorn_exe PROPERTIES TIMEOUT 900 FIXTURES_REQUIRED wine)
