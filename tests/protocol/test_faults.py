@@ -170,6 +170,9 @@ def test_refused_tables_under_a_memory_limit(path):
     # (Hash under UCI is in the options test.) Each refusal is said, and the engine plays on.
     if is_sanitized(path):
         return  # the sanitizer's shadow memory does not fit under an address-space limit
+    if os.environ.get("VORN_UNDER_WINE"):
+        print("SKIP under wine: wine itself cannot start under an address-space limit")
+        return
     with start_uci(path, timeout=60, preexec_fn=limited_address_space(600)) as e:
         for name in ["Eval_Cache_MB", "Pawn_Info_Cache_MB"]:
             e.send("setoption name %s value 4096" % name)

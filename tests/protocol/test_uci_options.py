@@ -1,4 +1,5 @@
 """The "setoption" handler: which lines go on after it, and what each option does."""
+import os
 import resource
 
 from vornproc import Engine, fen_of, is_sanitized, main, start_uci, sync
@@ -71,6 +72,9 @@ def limited_address_space(megabytes):
 def test_failed_allocation_keeps_the_old_table(path):
     if is_sanitized(path):
         return  # the sanitizer's shadow memory does not fit under an address-space limit
+    if os.environ.get("VORN_UNDER_WINE"):
+        print("SKIP under wine: wine itself cannot start under an address-space limit")
+        return
     with Engine(path, preexec_fn=limited_address_space(600)) as e:
         e.send("uci")
         e.read_until("uciok")
@@ -87,6 +91,9 @@ def test_failed_allocation_keeps_the_old_table(path):
 
 def test_start_with_little_memory(path):
     if is_sanitized(path):
+        return
+    if os.environ.get("VORN_UNDER_WINE"):
+        print("SKIP under wine: wine itself cannot start under an address-space limit")
         return
     # The default 128 MB table does not fit: a smaller one is taken and said so.
     with Engine(path, preexec_fn=limited_address_space(100)) as e:

@@ -1,4 +1,5 @@
 """The xboard handshake, the command table's answers, and the process around them."""
+import os
 import signal
 import time
 
@@ -151,6 +152,9 @@ def test_hostile_input(path):
 
 
 def test_interrupt_signal(path):
+    if os.environ.get("VORN_UNDER_WINE"):
+        print("SKIP under wine: the signal would reach the wine process of the relay, not the Windows program")
+        return
     # Ignored under "xboard" (interfaces send it to the engine's whole process group) ...
     with start_xboard(path) as e:
         e.proc.send_signal(signal.SIGINT)
