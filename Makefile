@@ -1,5 +1,5 @@
 # Thin wrapper around CMake. `make run` builds and starts the engine; `make test` builds
-# everything (64- and 32-bit) and runs every test.
+# everything (64- and 32-bit, and vorn.exe for Windows) and runs every test.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Tests run a few at a time: several of them time searches against the wall clock.
@@ -29,6 +29,7 @@ test: deps
 	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 	$(MAKE) asan
 	$(MAKE) fuzz-smoke
+	$(MAKE) test-windows
 
 # The unit and protocol tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
@@ -82,5 +83,6 @@ windows:
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
 # The protocol tests and the bench signature against vorn.exe under wine (cmake/wine-tests.cmake).
+# Without wine the build has no tests: that fails here rather than passing empty.
 test-windows: windows
-	cd $(WIN_BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
+	cd $(WIN_BUILD) && ctest --output-on-failure --no-tests=error -j $(TEST_JOBS)

@@ -9,6 +9,23 @@ command -v python3 >/dev/null 2>&1 || need="$need python3"
 if ! printf 'int main(){return 0;}\n' | g++ -m32 -x c++ - -o /dev/null >/dev/null 2>&1; then
   need="$need g++-multilib"
 fi
+# The Windows build (cmake/mingw-w64.cmake): the MinGW-w64 C++ cross compiler, posix threads
+# first as the toolchain file prefers it; a static C++ program must link (into a file: its
+# linker cannot write a program to /dev/null).
+mingw_probe=$(mktemp -d)
+printf '#include <string>\nint main(){return (int)std::string("x").size();}\n' >"$mingw_probe/p.cpp"
+mingw_ok=""
+for cxx in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++-win32 x86_64-w64-mingw32-g++; do
+  if "$cxx" -static "$mingw_probe/p.cpp" -o "$mingw_probe/p.exe" >/dev/null 2>&1; then
+    mingw_ok=1
+    break
+  fi
+done
+rm -rf "$mingw_probe"
+[ -n "$mingw_ok" ] || need="$need g++-mingw-w64-x86-64-posix"
+# Its tests run vorn.exe under wine: the scripts and the loader for 64-bit programs.
+{ command -v wine && command -v wineserver && command -v wineboot; } >/dev/null 2>&1 || need="$need wine"
+[ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null 2>&1 || need="$need wine64"
 # Optional: clang and its libFuzzer runtime for the fuzz targets (`make fuzz`); without them
 # the fuzz runs are skipped, so a failed install is only reported.
 fuzz_probe=$(mktemp -d)
