@@ -5,8 +5,8 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(VORN_MINGW_PREFIX x86_64-w64-mingw32)
-# The posix-threads runtime first (the usual one); the win32-threads one builds the same program.
-find_program(VORN_MINGW_CXX NAMES ${VORN_MINGW_PREFIX}-g++-posix ${VORN_MINGW_PREFIX}-g++-win32 ${VORN_MINGW_PREFIX}-g++)
+# The posix-threads runtime: the search's helper threads are std::thread.
+find_program(VORN_MINGW_CXX NAMES ${VORN_MINGW_PREFIX}-g++-posix ${VORN_MINGW_PREFIX}-g++)
 if(NOT VORN_MINGW_CXX)
   message(FATAL_ERROR "No MinGW-w64 C++ compiler: apt-get install g++-mingw-w64-x86-64")
 endif()

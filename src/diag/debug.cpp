@@ -37,8 +37,8 @@ void print_hash_entries(const Engine& e) {
   const TTBucket& bucket = *tt_bucket(tt, pos.key);
   char text[16];
   for (const TTEntry& entry : bucket.entries) {
-    if (entry.key != pos.key) continue;
-    uint64_t d = entry.data;
+    if (tt_entry_key(entry) != pos.key) continue;
+    uint64_t d = tt_entry_data(entry);
     move_to_text(text, tt_move(d), pos, move_dialect(e));
     std::printf("# Flag = %d Depth = %d Seq. = %d Value = %d Move = %s\n", tt_flag(d), tt_depth(d),
                 tt_sequence(d), tt_raw_value(d), text);

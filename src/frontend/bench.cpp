@@ -6,6 +6,7 @@
 #include "board/fen.h"
 #include "core/clock.h"
 #include "search/search.h"
+#include "search/threads.h"
 
 namespace vorn {
 
@@ -66,8 +67,9 @@ BenchResult run_bench(Engine& e, int depth, void (*position_done)(int number, ui
     search_root(e.worker);
     const int64_t took = now_ms() - start;
     result.time_ms += took;
-    result.nodes += e.worker.stats.node_count;
-    if (position_done) position_done(number, e.worker.stats.node_count, took);
+    const uint64_t nodes = total_nodes(e.worker);
+    result.nodes += nodes;
+    if (position_done) position_done(number, nodes, took);
   }
   result.ok = true;
   return result;

@@ -6,12 +6,16 @@
 
 #include "board/fen.h"
 #include "core/input.h"
+#include "search/threads.h"
+#include "search/timectl.h"
 
 namespace vorn {
 
 void init_context(Engine& e) {
   std::memset(&e, 0, sizeof e);
   e.worker.search = &e.search;
+  e.worker.table = &e.search.tt;
+  e.worker.poll_mask = POLL_INTERVAL - 1;
   reset_search(e);
   // No table yet: the loop allocates them at these sizes.
   e.search.tt.size_mb = DEFAULT_HASH_MB;
@@ -29,8 +33,10 @@ void init_context(Engine& e) {
 void renew_context(Engine& e) {
   const TranspositionTable tt = e.search.tt;
   const EvalCaches caches = e.worker.caches;
+  HelperPool* helpers = e.search.helpers;
   init_context(e);
   e.search.tt = tt;
+  e.search.helpers = helpers;
   e.worker.caches = caches;
 }
 
@@ -64,9 +70,11 @@ void clear_tables(Engine& e) {
   clear_transposition_table(e.search.tt);
   clear_eval_cache(e.worker.caches.eval);
   clear_pawn_cache(e.worker.caches.pawn);
+  clear_helper_caches(e.search);
 }
 
 void free_tables(Engine& e) {
+  set_thread_count(e.search, e.worker, 1);
   free_transposition_table(e.search.tt);
   free_eval_cache(e.worker.caches.eval);
   free_pawn_cache(e.worker.caches.pawn);

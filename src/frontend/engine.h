@@ -38,7 +38,7 @@ void renew_context(Engine& e);
 // Clears the limits of the last search (under xboard the clocks carry over) and its state.
 void reset_search(Engine& e);
 
-// The transposition table and the worker's caches, together.
+// The transposition table and the workers' caches, together. Freeing ends the helper threads.
 void clear_tables(Engine& e);
 void free_tables(Engine& e);
 

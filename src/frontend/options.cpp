@@ -5,6 +5,7 @@
 
 #include "core/memory.h"
 #include "search/limits.h"
+#include "search/threads.h"
 
 namespace vorn {
 
@@ -27,6 +28,8 @@ constexpr OptionSpec OPTIONS[OPTION_COUNT] = {
     {"Info_Depth", nullptr, OptionKind::SPIN, 1, 1, 64, nullptr, OptionTarget::INFO_DEPTH},
     // UCI has its own "debug" command.
     {nullptr, "Debug", OptionKind::CHECK, 0, 0, 1, nullptr, OptionTarget::DEBUG},
+    // xboard sets it with "cores".
+    {"Threads", nullptr, OptionKind::SPIN, 1, 1, MAX_THREADS, nullptr, OptionTarget::THREADS},
 };
 
 namespace {
@@ -74,8 +77,15 @@ int table_size_mb(const Engine& e, OptionTarget table) {
 
 int allocate_table(Engine& e, OptionTarget table, int megabytes) {
     if (table == OptionTarget::TRANSPOSITION_TABLE) return allocate_transposition_table(e.search.tt, megabytes);
-  if (table == OptionTarget::EVAL_CACHE) return allocate_eval_cache(e.worker.caches.eval, megabytes);
-  return allocate_pawn_cache(e.worker.caches.pawn, megabytes);
+  const int done = table == OptionTarget::EVAL_CACHE ? allocate_eval_cache(e.worker.caches.eval, megabytes)
+                                                    : allocate_pawn_cache(e.worker.caches.pawn, megabytes);
+  if (done) resize_helper_caches(e.search, e.worker);
+  return done;
+}
+
+int set_threads(Engine& e, int64_t count) {
+  const int n = count < 1 ? 1 : count > MAX_THREADS ? MAX_THREADS : int(count);
+  return set_thread_count(e.search, e.worker, n);
 }
 
 int clamp_table_mb(int64_t megabytes) {

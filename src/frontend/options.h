@@ -12,7 +12,7 @@ enum class OptionKind { SPIN, CHECK, BUTTON, COMBO };
 // What setting the option changes.
 enum class OptionTarget {
   TRANSPOSITION_TABLE, EVAL_CACHE, PAWN_CACHE,  // a table size, in MB
-  CLEAR_TABLES, PONDER, MULTIPV, FEN_VERSION, SHOW_CURR_LINE, CHESS960, INFO_DEPTH, DEBUG
+  CLEAR_TABLES, PONDER, MULTIPV, FEN_VERSION, SHOW_CURR_LINE, CHESS960, INFO_DEPTH, DEBUG, THREADS
 };
 
 struct OptionSpec {
@@ -25,7 +25,7 @@ struct OptionSpec {
   OptionTarget target;
 };
 
-constexpr int OPTION_COUNT = 11;
+constexpr int OPTION_COUNT = 12;
 // In the order they are announced and matched.
 extern const OptionSpec OPTIONS[OPTION_COUNT];
 
@@ -44,5 +44,10 @@ int table_size_mb(const Engine& e, OptionTarget table);
 int allocate_table(Engine& e, OptionTarget table, int megabytes);
 // A requested size held in the range the tables can take.
 int clamp_table_mb(int64_t megabytes);
+
+// The search threads (the Threads option, xboard's "cores"): the count asked for, held in
+// the option's range. Returns the count in effect, which is smaller when a thread or its
+// memory cannot be had.
+int set_threads(Engine& e, int64_t count);
 
 }  // namespace vorn

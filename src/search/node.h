@@ -14,13 +14,9 @@ namespace vorn {
 // every POLL_INTERVAL nodes.
 inline void check_limits(Worker& w, int ply) {
   uint64_t n = w.stats.node_count;
-  Search& s = *w.search;
-  if (s.limits.nodes > 0 && n >= uint64_t(s.limits.nodes)) {
-    s.stop = 1;
-    s.limit_reached = 1;
-    stop_search(w, ply);
-  }
-  if ((n & (POLL_INTERVAL - 1)) == 0) poll_search(w, ply);
+  const Search& s = *w.search;
+  if (s.limits.nodes > 0 && n + w.other_nodes >= uint64_t(s.limits.nodes)) reach_node_limit(w, ply);
+  if ((n & w.poll_mask) == 0) poll_search(w, ply);
 }
 
 // Whether the move just made may be reduced (and lets its child prune): not a checking
@@ -46,21 +42,21 @@ inline MoveList& open_list(Worker& w, int ply) {
 // otherwise each wait for memory in turn. Forced inline: as a call, the compiler takes a
 // function that only prefetches for one without effect and drops the call altogether.
 [[gnu::always_inline]] inline void prefetch_bucket(const Worker& w) {
-  const TranspositionTable& tt = w.search->tt;
+  const TranspositionTable& tt = *w.table;
   if (tt.storage) __builtin_prefetch(tt_bucket(tt, w.pos.key));
   if (w.caches.eval.storage) __builtin_prefetch(&eval_cache_slot(w.caches.eval, w.pos.key));
 }
 
 // The same for the position a move would reach, before it is made.
 [[gnu::always_inline]] inline void prefetch_child(const Worker& w, Move m) {
-  const TranspositionTable& tt = w.search->tt;
+  const TranspositionTable& tt = *w.table;
   if (tt.storage) __builtin_prefetch(tt_bucket(tt, key_after_move(w.pos, m)));
 }
 
-// The table entry of the worker's position, or null.
-inline const TTEntry* probe(const Worker& w) { return tt_probe(w.search->tt, w.pos.key); }
+// The table data of the worker's position, or 0.
+inline uint64_t probe(const Worker& w) { return tt_probe(*w.table, w.pos.key); }
 inline void store(Worker& w, int ply, int depth, int flag, int value, Move move) {
-  tt_store(w.search->tt, w.pos.key, ply, depth, flag, value, move);
+  tt_store(*w.table, w.pos.key, ply, depth, flag, value, move);
 }
 inline int static_eval(Worker& w, int alpha, int beta) { return evaluate(w, alpha, beta); }
 

@@ -4,6 +4,7 @@
 #include "board/makemove.h"
 #include "core/clock.h"
 #include "core/input.h"
+#include "search/threads.h"
 #include "search/timectl.h"
 
 namespace vorn {
@@ -13,7 +14,9 @@ constexpr uint64_t PROGRESS_INTERVAL_MASK = 2097152 - 1;
 }  // namespace
 
 void poll_search(Worker& w, int ply) {
+  if (w.id != 0) return poll_helper(w, ply);
   Search& s = *w.search;
+  refresh_other_nodes(w);
   s.elapsed = now_ms() - s.start_time;
   if (!s.pondering && !s.limits.infinite && s.elapsed > s.budget) s.stop = 1;
   if (s.stop) stop_search(w, ply);
@@ -25,6 +28,15 @@ void poll_search(Worker& w, int ply) {
   }
   if (s.stop) stop_search(w, ply);
   if ((count & PROGRESS_INTERVAL_MASK) == 0 && s.hooks && s.hooks->progress) s.hooks->progress(s.front, w);
+}
+
+void reach_node_limit(Worker& w, int ply) {
+  if (w.id == 0) {
+    Search& s = *w.search;
+    s.stop = 1;
+    s.limit_reached = 1;
+  }
+  stop_search(w, ply);
 }
 
 void hold_until_released(Search& s) {

@@ -16,8 +16,7 @@ int search_pv(Worker& w, int alpha, int beta, int ply, int depth) {
   if (is_draw(pos)) return 0;
 
   list.hash_move = 0;
-  if (const TTEntry* entry = probe(w)) {
-    uint64_t d = entry->data;
+  if (const uint64_t d = probe(w)) {
     list.hash_move = tt_move(d);
     int flag = tt_flag(d);
     if (flag != TT_EMPTY && tt_depth(d) >= depth) {
@@ -47,8 +46,7 @@ int search_pv(Worker& w, int alpha, int beta, int ply, int depth) {
     // It leaves its moves in this ply's list, and the generation below appends to them.
     ++w.stats.iid_count;
     search_pv(w, alpha, beta, ply, depth - 2);
-    const TTEntry* entry = probe(w);
-    list.hash_move = entry ? tt_move(entry->data) : NULL_MOVE;
+    list.hash_move = tt_move(probe(w));
   }
 
   if (move_stack_short(w, list)) {

@@ -17,8 +17,7 @@ int quiescence(Worker& w, int alpha, int beta, int ply, int eval) {
   MoveList& list = open_list(w, ply);
   here.pv[ply] = NULL_MOVE;
 
-  if (const TTEntry* entry = probe(w)) {
-    uint64_t d = entry->data;
+  if (const uint64_t d = probe(w)) {
     list.hash_move = tt_move(d);
     int flag = tt_flag(d);
     if (flag != TT_EMPTY && tt_depth(d) >= 1) {
@@ -70,7 +69,7 @@ int quiescence(Worker& w, int alpha, int beta, int ply, int eval) {
     if (!in_check && move_promotion(move) == 0 && move_captured(move) < move_piece(move) &&
         static_exchange(move, pos) < 0) {
       // A skipped move enters no node, so the poll that this count would get is taken here.
-      if ((w.stats.node_count & (POLL_INTERVAL - 1)) == 0) poll_search(w, ply);
+      if ((w.stats.node_count & w.poll_mask) == 0) poll_search(w, ply);
       continue;
     }
     make_move(pos, move);

@@ -7,6 +7,7 @@
 #include "movegen/legal.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/timectl.h"
 #include "search/tt.h"
 
@@ -31,6 +32,7 @@ void sort_root(MoveList& root) {
 }
 
 void mate_finish(Worker& w) {
+  halt_helpers(w);
   publish_iteration(w);
   hold_until_released(*w.search);
   if (w.search->quit) return;
@@ -38,15 +40,12 @@ void mate_finish(Worker& w) {
   publish_statistics(w);
 }
 
-// Returns 0 when the root has no legal move, 1 when the mate limit ended the search
-// (already reported), 2 when the iterations ran out.
-int iterate(Worker& w) {
-  Search& s = *w.search;
-  const SearchLimits& limits = s.limits;
-  Position& pos = w.pos;
+void begin_search(Worker& w) {
+  const Position& pos = w.pos;
   w.iteration = 0;
   w.stats = SearchCounters{};
   w.eval_counts = EvalCounters{};
+  w.other_nodes = 0;
   w.root_material[WHITE] = pos.material[WHITE];
   w.root_material[BLACK] = pos.material[BLACK];
   for (PVLine& line : w.pv_lines) {
@@ -55,6 +54,79 @@ int iterate(Worker& w) {
     line.bound = BOUND_EXACT;
     for (Move& m : line.moves) m = NULL_MOVE;
   }
+}
+
+// One pass over the root moves at depth i. Returns null when the main worker met the mate
+// limit (its position is then back at the root), else the entry that holds the best line.
+ScoredMove* search_iteration(Worker& w, int i, uint64_t& last_count) {
+  Search& s = *w.search;
+  const SearchLimits& limits = s.limits;
+  Position& pos = w.pos;
+  MoveList& root = w.plies[0].moves;
+  const bool main = w.id == 0;
+  const bool mate_limit = main && limits.mate != 0;
+  int alpha = -MATE;
+  ScoredMove* best = root.begin;
+  int j = 1;
+  for (ScoredMove* entry = root.begin; entry < root.end; ++entry, ++j) {
+    Move move = entry->move;
+    ++w.stats.node_count;
+    make_move(pos, move);
+    if (main && s.hooks && s.hooks->root_move) s.hooks->root_move(s.front, w, move, j);
+    if (j <= limits.multipv) {
+      int score = -search_pv(w, -MATE, -alpha, 1, i - 1);
+      update_pv_row(w, move, 0);
+      insert_pv_line(w, i, score);
+      best = entry;
+      if (mate_limit && check_mate_target(w, score)) {
+        unmake_move(pos);
+        return nullptr;
+      }
+      if (j == limits.multipv) alpha = w.pv_lines[0].score;
+    } else {
+      ++w.stats.pv_scout_count;
+      int r = 0;
+      if (!pos.in_check && move_captured(move) == 0) {
+        r = reduction_pv[i][j - 1 < 63 ? j - 1 : 63];
+        if (r > i - 1) r = i - 1;
+        if (r > 0) ++w.stats.lmr_count;
+      }
+      int score = -search_zero_window(w, -alpha, 1, i - r - 1);
+      if (r > 0 && score > alpha) {
+        ++w.stats.lmr_research_count;
+        score = -search_zero_window(w, -alpha, 1, i - 1);
+      }
+      if (score > alpha) {
+        ++w.stats.pv_research_count;
+        score = -search_pv(w, -MATE, MATE, 1, i - 1);
+        if (score > alpha) {
+          update_pv_row(w, move, 0);
+          insert_pv_line(w, i, score);
+          best = entry;
+          if (mate_limit && check_mate_target(w, score)) {
+            unmake_move(pos);
+            return nullptr;
+          }
+          alpha = score;
+        }
+      }
+    }
+    poll_search(w, 1);
+    unmake_move(pos);
+    uint64_t spent = w.stats.node_count - last_count;
+    entry->score = int32_t(spent < ROOT_SCORE_CAP ? spent : ROOT_SCORE_CAP);
+    last_count = w.stats.node_count;
+  }
+  return best;
+}
+
+// Returns 0 when the root has no legal move, 1 when the mate limit ended the search
+// (already reported), 2 when the iterations ran out.
+int iterate(Worker& w) {
+  Search& s = *w.search;
+  const SearchLimits& limits = s.limits;
+  Position& pos = w.pos;
+  begin_search(w);
   next_search_sequence(s.tt);
   allocate_time(w);
 
@@ -64,6 +136,7 @@ int iterate(Worker& w) {
     generate_moves(root);
   }
   if (root.end == root.begin) return 0;
+  start_helpers(w);
 
   int limit = limits.depth != 0 ? limits.depth : MAX_DEPTH;
   if (limit > MAX_DEPTH) limit = MAX_DEPTH;
@@ -71,59 +144,10 @@ int iterate(Worker& w) {
   for (int i = 1; i <= limit; ++i) {
     sort_root(root);
     w.iteration = i;
-    int alpha = -MATE;
-    ScoredMove* best = root.begin;
-    int j = 1;
-    for (ScoredMove* entry = root.begin; entry < root.end; ++entry, ++j) {
-      Move move = entry->move;
-      ++w.stats.node_count;
-      make_move(pos, move);
-      if (s.hooks && s.hooks->root_move) s.hooks->root_move(s.front, w, move, j);
-      if (j <= limits.multipv) {
-        int score = -search_pv(w, -MATE, -alpha, 1, i - 1);
-        update_pv_row(w, move, 0);
-        insert_pv_line(w, i, score);
-        best = entry;
-        if (limits.mate != 0 && check_mate_target(w, score)) {
-          unmake_move(pos);
-          mate_finish(w);
-          return 1;
-        }
-        if (j == limits.multipv) alpha = w.pv_lines[0].score;
-      } else {
-        ++w.stats.pv_scout_count;
-        int r = 0;
-        if (!pos.in_check && move_captured(move) == 0) {
-          r = reduction_pv[i][j - 1 < 63 ? j - 1 : 63];
-          if (r > i - 1) r = i - 1;
-          if (r > 0) ++w.stats.lmr_count;
-        }
-        int score = -search_zero_window(w, -alpha, 1, i - r - 1);
-        if (r > 0 && score > alpha) {
-          ++w.stats.lmr_research_count;
-          score = -search_zero_window(w, -alpha, 1, i - 1);
-        }
-        if (score > alpha) {
-          ++w.stats.pv_research_count;
-          score = -search_pv(w, -MATE, MATE, 1, i - 1);
-          if (score > alpha) {
-            update_pv_row(w, move, 0);
-            insert_pv_line(w, i, score);
-            best = entry;
-            if (limits.mate != 0 && check_mate_target(w, score)) {
-              unmake_move(pos);
-              mate_finish(w);
-              return 1;
-            }
-            alpha = score;
-          }
-        }
-      }
-      poll_search(w, 1);
-      unmake_move(pos);
-      uint64_t spent = w.stats.node_count - last_count;
-      entry->score = int32_t(spent < ROOT_SCORE_CAP ? spent : ROOT_SCORE_CAP);
-      last_count = w.stats.node_count;
+    ScoredMove* best = search_iteration(w, i, last_count);
+    if (!best) {
+      mate_finish(w);
+      return 1;
     }
     s.elapsed = now_ms() - s.start_time;
     trim_pv_lines(w);
@@ -132,8 +156,23 @@ int iterate(Worker& w) {
     best->score = BEST_ROOT_SCORE;
     publish_iteration(w);
   }
+  halt_helpers(w);
   hold_until_released(s);
   return 2;
+}
+
+// Helpers search beside the main worker until it halts them. Every other one starts a
+// depth deeper, so that they do not all walk the same tree in step.
+void iterate_helper(Worker& w) {
+  begin_search(w);
+  MoveList& root = w.plies[0].moves;
+  uint64_t last_count = 0;
+  for (int i = 1 + (w.id & 1); i <= MAX_DEPTH; ++i) {
+    sort_root(root);
+    w.iteration = i;
+    ScoredMove* best = search_iteration(w, i, last_count);
+    best->score = BEST_ROOT_SCORE;
+  }
 }
 
 }  // namespace
@@ -149,7 +188,10 @@ void publish_statistics(const Worker& w) {
   if (!s.debug || !s.hooks || !s.hooks->comment) return;
   char prefix[32];
   std::snprintf(prefix, sizeof prefix, "%s ", s.hooks->comment);
-  report_statistics(w.stats, w.eval_counts, prefix);
+  SearchCounters counters = w.stats;
+  EvalCounters eval_counts = w.eval_counts;
+  add_helper_counters(s, counters, eval_counts);
+  report_statistics(counters, eval_counts, prefix);
 }
 
 // Only a legal move is ever reported, and a ponder move only behind a legal best move.
@@ -164,6 +206,10 @@ void publish_result(Worker& w, Move best, Move ponder) {
   }
   const Search& s = *w.search;
   if (s.hooks && s.hooks->result) s.hooks->result(s.front, w, best, ponder);
+}
+
+void search_helper(Worker& w) {
+  if (setjmp(w.abort_point) == 0) iterate_helper(w);
 }
 
 int search_root(Worker& w) {
@@ -183,6 +229,7 @@ int search_root(Worker& w) {
       return 1;
     }
   }
+  halt_helpers(w);
   // A node limit ends the work of an infinite or ponder search, not the search itself.
   if (s.limit_reached && !s.quit && (s.limits.infinite || s.pondering)) {
     s.stop = 0;

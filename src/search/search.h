@@ -22,6 +22,8 @@ struct SearchHooks {
   const char* comment;  // the protocol's prefix for debug lines, e.g. "info string"
 };
 
+struct HelperPool;
+
 struct Search {
   SearchLimits limits;
   int64_t start_time;  // monotonic milliseconds
@@ -36,6 +38,7 @@ struct Search {
   int quit;           // "quit" arrived: the session ends without another answer
   int debug;
   TranspositionTable tt;  // shared by the workers
+  HelperPool* helpers;    // the helper threads (search/threads.h); null: the main worker alone
   const SearchHooks* hooks;
   void* front;  // handed to every hook
 };
@@ -49,6 +52,8 @@ constexpr int NO_EVAL = INT32_MIN;  // quiescence: no static evaluation handed o
 // Searches w.pos under w.search's limits and reports through its hooks. Returns 0 when
 // the root has no legal move (nothing is reported then), else 1.
 int search_root(Worker& w);
+// A helper's search of the root its record holds, until the main worker halts it.
+void search_helper(Worker& w);
 void insert_pv_line(Worker& w, int depth, int score);
 void update_pv_row(Worker& w, Move move, int ply);
 bool check_mate_target(const Worker& w, int score);

@@ -1,11 +1,43 @@
 // The transposition table: allocation, packing, lookup, store with its replacement rule, fill figure.
 #include "search/tt.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/memory.h"
 
 namespace vorn {
+
+namespace {
+
+// A 32-bit build reads and writes a word as two halves: a 64-bit atomic access there goes
+// through the vector unit and the stack. A word read half old, half new fails the key test
+// as a torn entry does.
+#if UINTPTR_MAX == 0xffffffffu
+using Half = uint32_t __attribute__((may_alias));
+inline uint64_t load_word(const uint64_t& word) {
+  const Half* h = reinterpret_cast<const Half*>(&word);
+  return uint64_t(__atomic_load_n(&h[0], __ATOMIC_RELAXED)) | uint64_t(__atomic_load_n(&h[1], __ATOMIC_RELAXED)) << 32;
+}
+inline void store_word(uint64_t& word, uint64_t value) {
+  Half* h = reinterpret_cast<Half*>(&word);
+  __atomic_store_n(&h[0], uint32_t(value), __ATOMIC_RELAXED);
+  __atomic_store_n(&h[1], uint32_t(value >> 32), __ATOMIC_RELAXED);
+}
+#else
+inline uint64_t load_word(const uint64_t& word) { return __atomic_load_n(&word, __ATOMIC_RELAXED); }
+inline void store_word(uint64_t& word, uint64_t value) { __atomic_store_n(&word, value, __ATOMIC_RELAXED); }
+#endif
+
+inline void write_entry(TTEntry& entry, Key key, uint64_t data) {
+  store_word(entry.data, data);
+  store_word(entry.key, key ^ data);
+}
+
+}  // namespace
+
+Key tt_entry_key(const TTEntry& entry) { return load_word(entry.key) ^ load_word(entry.data); }
+uint64_t tt_entry_data(const TTEntry& entry) { return load_word(entry.data); }
 
 uint64_t pack_tt_data(int flag, int depth, int sequence, Move move, int value) {
   return uint64_t(flag & 7) | uint64_t(depth & 0x7f) << 3 | uint64_t(sequence & 0xf) << 10 |
@@ -23,12 +55,14 @@ int tt_value_at(uint64_t d, int ply) {
 
 void next_search_sequence(TranspositionTable& tt) { tt.sequence = (tt.sequence + 1) & 15; }
 
-const TTEntry* tt_probe(const TranspositionTable& tt, Key key) {
-  if (!tt.storage) return nullptr;
+uint64_t tt_probe(const TranspositionTable& tt, Key key) {
+  if (!tt.storage) return 0;
   const TTBucket& bucket = *tt_bucket(tt, key);
-  for (const TTEntry& entry : bucket.entries)
-    if (entry.key == key) return &entry;
-  return nullptr;
+  for (const TTEntry& entry : bucket.entries) {
+    const uint64_t data = load_word(entry.data);
+    if ((load_word(entry.key) ^ data) == key) return data;
+  }
+  return 0;
 }
 
 void tt_store(TranspositionTable& tt, Key key, int ply, int depth, int flag, int value, Move move) {
@@ -39,14 +73,16 @@ void tt_store(TranspositionTable& tt, Key key, int ply, int depth, int flag, int
   const int sequence = tt.sequence;
   TTBucket& bucket = tt.storage[key & Key(tt.index_mask)];
 
-  for (TTEntry& entry : bucket.entries) {
-    if (tt_flag(entry.data) == TT_EMPTY) {
-      entry.key = key;
-      tt.fill_count += 1;
-    }
-    if (entry.key == key) {
-      const Move keep = move ? move : tt_move(entry.data);
-      entry.data = pack_tt_data(flag, depth, sequence, keep, value);
+  uint64_t datas[4];
+  for (int i = 0; i < 4; ++i) {
+    TTEntry& entry = bucket.entries[i];
+    const uint64_t d = load_word(entry.data);
+    datas[i] = d;
+    const bool empty = tt_flag(d) == TT_EMPTY;
+    if (empty) tt.fill_count += 1;
+    if (empty || (load_word(entry.key) ^ d) == key) {
+      const Move keep = move ? move : tt_move(d);
+      write_entry(entry, key, pack_tt_data(flag, depth, sequence, keep, value));
       return;
     }
   }
@@ -55,15 +91,14 @@ void tt_store(TranspositionTable& tt, Key key, int ply, int depth, int flag, int
   // shallowest of all; the lower index wins ties.
   int victim = -1, stale_victim = -1;
   for (int i = 0; i < 4; ++i) {
-    const uint64_t d = bucket.entries[i].data;
+    const uint64_t d = datas[i];
     if (tt_sequence(d) != sequence) {
-      if (stale_victim < 0 || tt_depth(d) < tt_depth(bucket.entries[stale_victim].data)) stale_victim = i;
+      if (stale_victim < 0 || tt_depth(d) < tt_depth(datas[stale_victim])) stale_victim = i;
     }
-    if (victim < 0 || tt_depth(d) < tt_depth(bucket.entries[victim].data)) victim = i;
+    if (victim < 0 || tt_depth(d) < tt_depth(datas[victim])) victim = i;
   }
   if (stale_victim >= 0) victim = stale_victim;
-  bucket.entries[victim].key = key;
-  bucket.entries[victim].data = pack_tt_data(flag, depth, sequence, move, value);
+  write_entry(bucket.entries[victim], key, pack_tt_data(flag, depth, sequence, move, value));
 }
 
 double hashfull_permille(const TranspositionTable& tt) {

@@ -4,8 +4,11 @@
 
 namespace vorn {
 
+// Every search thread reads and writes the entries at once. Each word is accessed
+// atomically (relaxed: nothing else is ordered by it), and the key is kept XOR-ed with the
+// data, so that an entry whose two words come from different stores fails the key test.
 struct TTEntry {
-  uint64_t key;
+  uint64_t key;   // the position's key ^ data
   uint64_t data;  // packed: flag 0-2, depth 3-9, sequence 10-13, move 14-45, value+32767 46-63
 };
 struct TTBucket {
@@ -18,7 +21,7 @@ struct TranspositionTable {
   uint32_t slot_count;
   uint32_t index_mask;
   int sequence;
-  int fill_count;
+  int fill_count;  // entries taken through this record (a search thread keeps its own)
   TTBucket* storage;
 };
 
@@ -42,7 +45,11 @@ int tt_value_at(uint64_t d, int ply);
 
 inline const TTBucket* tt_bucket(const TranspositionTable& tt, Key key) { return &tt.storage[key & Key(tt.index_mask)]; }
 void next_search_sequence(TranspositionTable& tt);
-const TTEntry* tt_probe(const TranspositionTable& tt, Key key);  // null when the bucket does not hold the key
+// The data of the entry holding key, or 0 (a stored entry never has data 0: its flag is set).
+uint64_t tt_probe(const TranspositionTable& tt, Key key);
+// The key an entry was stored for, and its data, read once each.
+Key tt_entry_key(const TTEntry& entry);
+uint64_t tt_entry_data(const TTEntry& entry);
 void tt_store(TranspositionTable& tt, Key key, int ply, int depth, int flag, int value, Move move);
 double hashfull_permille(const TranspositionTable& tt);
 

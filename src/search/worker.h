@@ -7,6 +7,7 @@
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/stats.h"
+#include "search/tt.h"
 
 namespace vorn {
 
@@ -30,6 +31,10 @@ struct PVLine {
 // evaluation takes it by one reference, like the worker's own fields.
 struct alignas(64) Worker : Evaluator {
   Search* search;  // the search this worker works for
+  int id;          // 0: the main worker, which alone reads input, keeps time and reports
+  uint64_t poll_mask;     // polls when its node count has these bits clear
+  uint64_t other_nodes;   // the other workers' nodes, as last seen (the main worker's node limit)
+  TranspositionTable* table;  // the shared table, through the search's record or a helper's own
   int iteration;
   int root_material[2];
   int root_moves_given;  // plies[0].moves holds a "searchmoves" list
@@ -40,6 +45,11 @@ struct alignas(64) Worker : Evaluator {
   Move saved_best;  // survive the jump back to the root
   Move saved_ponder;
   jmp_buf abort_point;
+  // A helper's own record of the shared table (its fills counted apart) and what it
+  // publishes for the main worker to read while it runs.
+  TranspositionTable table_view;
+  uint64_t published_nodes;
+  int published_fills;
 };
 
 }  // namespace vorn

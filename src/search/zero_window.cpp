@@ -37,8 +37,7 @@ int search_zero_window(Worker& w, int beta, int ply, int depth) {
 
   bool null_veto = false;
   list.hash_move = 0;
-  if (const TTEntry* entry = probe(w)) {
-    uint64_t d = entry->data;
+  if (const uint64_t d = probe(w)) {
     list.hash_move = tt_move(d);
     int flag = tt_flag(d);
     if (flag != TT_EMPTY) {

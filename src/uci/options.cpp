@@ -123,6 +123,14 @@ int uci_setoption(Engine& e, char** words, int count, int* used) {
       return 1;
     case OptionTarget::DEBUG:  // xboard only
       return 0;
+    case OptionTarget::THREADS: {
+      int64_t n = parse_number(value, INT_MIN, INT_MAX);
+      if (n == 0) return 0;
+      const int wanted = clamp(n, o->min, o->max);
+      const int got = set_threads(e, wanted);
+      if (got != wanted) std::printf("info string Error: cannot start %d threads, using %d\n", wanted, got);
+      return 1;
+    }
   }
   return 0;
 }

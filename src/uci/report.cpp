@@ -8,6 +8,7 @@
 
 #include "board/movetext.h"
 #include "search/tt.h"
+#include "search/threads.h"
 #include "uci/uci.h"
 
 namespace vorn {
@@ -53,7 +54,7 @@ void report_iteration(Engine& e) {
     const PVLine& line = e.worker.pv_lines[k];
     if (line.moves[0] == NULL_MOVE) continue;  // never filled (fewer root moves than lines)
     LineBuffer out;
-    const unsigned long long nodes = e.worker.stats.node_count;
+    const unsigned long long nodes = total_nodes(e.worker);
     const long long time = e.search.elapsed;
     if (line.score < MATE_BOUND && line.score > -MATE_BOUND)
       out.add("info score %s %d depth %d nodes %llu time %lld ", bound_words[line.bound >= 0 && line.bound <= 2 ? line.bound : 0],
@@ -84,11 +85,11 @@ void report_root_move(Engine& e, Move move, int number) {
 
 void report_progress(Engine& e) {
   if (e.worker.iteration < e.info_depth) return;
-  const unsigned long long nodes = e.worker.stats.node_count;
+  const unsigned long long nodes = total_nodes(e.worker);
   const long long time = e.search.elapsed;
   double nps = double(nodes) * 1000.0 / double(time > 0 ? time : 1);
   printf("info depth %d time %lld nodes %llu nps %.0f hashfull %.0f\n", e.worker.iteration, time, nodes, nps,
-         hashfull_permille(e.search.tt));
+         search_hashfull(e.search));
 }
 
 void report_result(Engine& e, Move best, Move ponder) {

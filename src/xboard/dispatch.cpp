@@ -7,7 +7,9 @@
 #include "diag/debug.h"
 #include "core/memory.h"
 #include "core/numbers.h"
+#include "frontend/options.h"
 #include "search/limits.h"
+#include "search/threads.h"
 #include "core/clock.h"
 #include "xboard/handlers.h"
 
@@ -231,8 +233,18 @@ void cmd_memory(Command& c) {
   if (mb > TABLE_MB_MAX) mb = TABLE_MB_MAX;
     if (!allocate_transposition_table(c.e.search.tt, int(mb)))
     std::printf("# memory: %d MB could not be allocated, the previous table stays\n", int(mb));
-  allocate_eval_cache(c.e.worker.caches.eval, DEFAULT_EVAL_CACHE_MB);
-  allocate_pawn_cache(c.e.worker.caches.pawn, DEFAULT_PAWN_CACHE_MB);
+  allocate_table(c.e, OptionTarget::EVAL_CACHE, DEFAULT_EVAL_CACHE_MB);
+  allocate_table(c.e, OptionTarget::PAWN_CACHE, DEFAULT_PAWN_CACHE_MB);
+}
+
+void cmd_cores(Command& c) {
+  if (c.count < 2) return;
+  // Like the tables, the threads change only between searches.
+  if (!c.e.search.stop) return;
+  const int wanted = word_to_int(c.words[1]);
+  const int got = set_threads(c.e, wanted);
+  if (wanted >= 1 && wanted <= MAX_THREADS && got != wanted)
+    std::printf("# cores: %d threads could not be started, using %d\n", wanted, got);
 }
 
 void cmd_exit(Command& c) {
@@ -257,6 +269,7 @@ const Keyword command_table[] = {
     {"bk", cmd_nothing},        {"undo", cmd_undo},       {"hard", cmd_hard},         {"easy", cmd_easy},
     {"post", cmd_post},         {"nopost", cmd_nopost},   {"analyze", cmd_analyze},   {"computer", cmd_nothing},
     {"name", cmd_nothing},      {"rating", cmd_nothing},  {"memory", cmd_memory},     {"exit", cmd_exit},
+    {"cores", cmd_cores},
     {"accepted", cmd_nothing},  {"rejected", cmd_rejected}, {".", cmd_nothing},
     // Sent by interfaces in games against a person: take back the last two moves.
     {"remove", cmd_remove},

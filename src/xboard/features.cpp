@@ -37,7 +37,7 @@ const Feature feature_table[FEATURE_COUNT] = {
     {"nps", "1", false, false},
     {"debug", "1", false, false},
     {"memory", "1", false, false},
-    {"smp", "0", false, false},
+    {"smp", "1", false, false},
     {"playother", "1", false, false},
 };
 

@@ -9,6 +9,7 @@
 #include "movegen/legal.h"
 #include "core/clock.h"
 #include "search/timectl.h"
+#include "search/threads.h"
 #include "xboard/handlers.h"
 
 namespace vorn {
@@ -158,7 +159,7 @@ void thinking_line(Engine& e) {
   if (xs.nopost) return;
 
   std::printf("%3d %6d %10lld %10llu ", line.depth, line.score, (long long)(e.search.elapsed / 10),
-              (unsigned long long)e.worker.stats.node_count);
+              (unsigned long long)total_nodes(e.worker));
   int limit = MAX_PLY;
   int magnitude = std::abs(line.score);
   if (magnitude >= MATE_BOUND && MATE - magnitude < limit) limit = MATE - magnitude;

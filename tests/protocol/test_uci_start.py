@@ -14,6 +14,7 @@ IDENTIFICATION = [
     "option name UCI_ShowCurrLine type check default false",
     "option name UCI_Chess960 type check default false",
     "option name Info_Depth type spin default 1 min 1 max 64",
+    "option name Threads type spin default 1 min 1 max 256",
     "uciok",
 ]
 

@@ -61,9 +61,9 @@ TEST(Tables, ReallocationDiscardsEntriesEvenAtTheSameSize) {
   ASSERT_EQ(allocate_transposition_table(e.search.tt, 1), 1);
   e.worker.pos.key = 0x123456789ull;
   tt_store(e.search.tt, e.worker.pos.key, 0, 4, TT_EXACT, 17, 0);
-  ASSERT_NE(tt_probe(e.search.tt, e.worker.pos.key), nullptr);
+  ASSERT_NE(tt_probe(e.search.tt, e.worker.pos.key), 0u);
   ASSERT_EQ(allocate_transposition_table(e.search.tt, 1), 1);
-  EXPECT_EQ(tt_probe(e.search.tt, e.worker.pos.key), nullptr);
+  EXPECT_EQ(tt_probe(e.search.tt, e.worker.pos.key), 0u);
   EXPECT_EQ(e.search.tt.fill_count, 0);
   free_tables(e);
 }
@@ -79,8 +79,8 @@ TEST(Tables, ClearKeepsTheSequence) {
   EXPECT_EQ(e.search.tt.fill_count, 0);
   EXPECT_EQ(hashfull_permille(e.search.tt), 0.0);
   EXPECT_EQ(e.search.tt.sequence, 2);
-  const TTEntry* found = tt_probe(e.search.tt, e.worker.pos.key);
-  EXPECT_TRUE(found == nullptr || tt_flag(found->data) == TT_EMPTY);
+  uint64_t found = tt_probe(e.search.tt, e.worker.pos.key);
+  EXPECT_EQ(tt_flag(found), TT_EMPTY);
   free_tables(e);
 }
 
@@ -110,9 +110,9 @@ TEST(Tables, FailedAllocationKeepsThePreviousTable) {
   EXPECT_EQ(e.worker.caches.eval.slot_count, 65536u);
   EXPECT_EQ(e.worker.caches.pawn.storage, pawn_storage);
   EXPECT_EQ(e.worker.caches.pawn.size_mb, 1);
-  const TTEntry* found = tt_probe(e.search.tt, e.worker.pos.key);
-  ASSERT_NE(found, nullptr);
-  EXPECT_EQ(tt_raw_value(found->data), 42);
+  uint64_t found = tt_probe(e.search.tt, e.worker.pos.key);
+  ASSERT_NE(found, 0u);
+  EXPECT_EQ(tt_raw_value(found), 42);
   free_tables(e);
 }
 
@@ -122,7 +122,7 @@ TEST(Tables, OperationsWithoutStorageDoNothing) {
   clear_eval_cache(e.worker.caches.eval);
   clear_pawn_cache(e.worker.caches.pawn);
   tt_store(e.search.tt, e.worker.pos.key, 0, 1, TT_EXACT, 0, 0);
-  EXPECT_EQ(tt_probe(e.search.tt, e.worker.pos.key), nullptr);
+  EXPECT_EQ(tt_probe(e.search.tt, e.worker.pos.key), 0u);
   EXPECT_EQ(hashfull_permille(e.search.tt), 0.0);
   free_tables(e);
 }

@@ -64,20 +64,21 @@ TEST(TTStore, ClaimsEmptyEntriesInOrder) {
   store(e, 0, 3, MOVE_A, 12, TT_LOWER);
   store(e, 1, 2, MOVE_B);
   EXPECT_EQ(e.search.tt.fill_count, 2);
-  EXPECT_EQ(entry_at(e, 0).key, bucket_key(0));
-  EXPECT_EQ(entry_at(e, 1).key, bucket_key(1));
-  EXPECT_EQ(entry_at(e, 2).key, 0u);
+  EXPECT_EQ(tt_entry_key(entry_at(e, 0)), bucket_key(0));
+  EXPECT_EQ(tt_entry_key(entry_at(e, 1)), bucket_key(1));
+  EXPECT_EQ(tt_entry_key(entry_at(e, 2)), 0u);
   e.worker.pos.key = bucket_key(0);
-  const TTEntry* found = tt_probe(e.search.tt, e.worker.pos.key);
-  ASSERT_EQ(found, &entry_at(e, 0));
-  EXPECT_EQ(tt_flag(found->data), TT_LOWER);
-  EXPECT_EQ(tt_depth(found->data), 3);
-  EXPECT_EQ(tt_sequence(found->data), 4);
-  EXPECT_EQ(tt_move(found->data), MOVE_A);
-  EXPECT_EQ(tt_value_at(found->data, 0), 12);
+  uint64_t found = tt_probe(e.search.tt, e.worker.pos.key);
+  ASSERT_EQ(tt_entry_key(entry_at(e, 0)), e.worker.pos.key);
+  ASSERT_EQ(found, tt_entry_data(entry_at(e, 0)));
+  EXPECT_EQ(tt_flag(found), TT_LOWER);
+  EXPECT_EQ(tt_depth(found), 3);
+  EXPECT_EQ(tt_sequence(found), 4);
+  EXPECT_EQ(tt_move(found), MOVE_A);
+  EXPECT_EQ(tt_value_at(found, 0), 12);
   EXPECT_DOUBLE_EQ(hashfull_permille(e.search.tt), 2 * 250.0 / e.search.tt.slot_count);
   e.worker.pos.key = bucket_key(7);
-  EXPECT_EQ(tt_probe(e.search.tt, e.worker.pos.key), nullptr);
+  EXPECT_EQ(tt_probe(e.search.tt, e.worker.pos.key), 0u);
 }
 
 TEST(TTStore, SamePositionIsOverwrittenWhereItStands) {
@@ -88,9 +89,9 @@ TEST(TTStore, SamePositionIsOverwrittenWhereItStands) {
   e.search.tt.sequence = 1;
   store(e, 3, 8);  // entries 0..2 are stale now, entry 1 the shallowest of them
   store(e, 2, 2, MOVE_B);
-  EXPECT_EQ(entry_at(e, 2).key, bucket_key(2));
+  EXPECT_EQ(tt_entry_key(entry_at(e, 2)), bucket_key(2));
   EXPECT_EQ(tt_depth(entry_at(e, 2).data), 2);
-  EXPECT_EQ(entry_at(e, 1).key, bucket_key(1));
+  EXPECT_EQ(tt_entry_key(entry_at(e, 1)), bucket_key(1));
   EXPECT_EQ(e.search.tt.fill_count, 4);
 }
 
@@ -108,7 +109,7 @@ TEST(TTStore, MoveZeroKeepsTheStoredMoveOnlyForTheSamePosition) {
   store(e, 2, 9, MOVE_C);
   store(e, 3, 9, MOVE_C);
   store(e, 4, 9, 0);  // replaces the shallowest: entry 1
-  EXPECT_EQ(entry_at(e, 1).key, bucket_key(4));
+  EXPECT_EQ(tt_entry_key(entry_at(e, 1)), bucket_key(4));
   EXPECT_EQ(tt_move(entry_at(e, 1).data), 0u);
 }
 
@@ -137,10 +138,10 @@ TEST(TTStore, Replacement) {
     for (int i = 0; i < 4; ++i) {
       const TTEntry& entry = entry_at(e, i);
       if (i == c.victim) {
-        EXPECT_EQ(entry.key, bucket_key(9)) << c.what;
+        EXPECT_EQ(tt_entry_key(entry), bucket_key(9)) << c.what;
         EXPECT_EQ(entry.data, pack_tt_data(TT_UPPER, 0, 15, MOVE_B, -5)) << c.what;
       } else {
-        EXPECT_EQ(entry.key, bucket_key(i)) << c.what << " entry " << i;
+        EXPECT_EQ(tt_entry_key(entry), bucket_key(i)) << c.what << " entry " << i;
       }
     }
     EXPECT_EQ(e.search.tt.fill_count, 4) << c.what;
@@ -151,28 +152,28 @@ TEST(TTStore, MateScoresRelativeToTheNode) {
   Engine& e = table_engine();
   e.worker.pos.key = bucket_key(0);
   tt_store(e.search.tt, e.worker.pos.key, 5, 3, TT_EXACT, MATE - 10, MOVE_A);
-  const TTEntry* found = tt_probe(e.search.tt, e.worker.pos.key);
-  ASSERT_NE(found, nullptr);
-  EXPECT_EQ(tt_raw_value(found->data), MATE - 6);
-  EXPECT_EQ(tt_value_at(found->data, 5), MATE - 10);
-  EXPECT_EQ(tt_value_at(found->data, 3), MATE - 8);
+  uint64_t found = tt_probe(e.search.tt, e.worker.pos.key);
+  ASSERT_NE(found, 0u);
+  EXPECT_EQ(tt_raw_value(found), MATE - 6);
+  EXPECT_EQ(tt_value_at(found, 5), MATE - 10);
+  EXPECT_EQ(tt_value_at(found, 3), MATE - 8);
 
   e.worker.pos.key = bucket_key(1);
   tt_store(e.search.tt, e.worker.pos.key, 5, 3, TT_EXACT, -(MATE - 10), MOVE_A);
   found = tt_probe(e.search.tt, e.worker.pos.key);
-  ASSERT_NE(found, nullptr);
-  EXPECT_EQ(tt_raw_value(found->data), -(MATE - 6));
-  EXPECT_EQ(tt_value_at(found->data, 5), -(MATE - 10));
-  EXPECT_EQ(tt_value_at(found->data, 3), -(MATE - 8));
+  ASSERT_NE(found, 0u);
+  EXPECT_EQ(tt_raw_value(found), -(MATE - 6));
+  EXPECT_EQ(tt_value_at(found, 5), -(MATE - 10));
+  EXPECT_EQ(tt_value_at(found, 3), -(MATE - 8));
 
   // The bound itself and everything inside it is stored and read unchanged.
   for (int v : {MATE_BOUND, -MATE_BOUND, 1234, 0}) {
     e.worker.pos.key = bucket_key(2);
     tt_store(e.search.tt, e.worker.pos.key, 7, 1, TT_LOWER, v, 0);
     found = tt_probe(e.search.tt, e.worker.pos.key);
-    ASSERT_NE(found, nullptr);
-    EXPECT_EQ(tt_raw_value(found->data), v);
-    EXPECT_EQ(tt_value_at(found->data, 20), v);
+    ASSERT_NE(found, 0u);
+    EXPECT_EQ(tt_raw_value(found), v);
+    EXPECT_EQ(tt_value_at(found, 20), v);
   }
 }
 
