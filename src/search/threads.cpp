@@ -92,8 +92,13 @@ Worker* new_helper(Search& s, const Worker& main, int id) {
 int thread_count(const Search& s) { return s.helpers ? s.helpers->count + 1 : 1; }
 
 int set_thread_count(Search& s, const Worker& main, int count) {
+#ifdef VORN_THREADS_MAX
+  constexpr int cap = VORN_THREADS_MAX;  // a fuzz build keeps its runs small, unannounced
+#else
+  constexpr int cap = MAX_THREADS;
+#endif
   if (count < 1) count = 1;
-  if (count > MAX_THREADS) count = MAX_THREADS;
+  if (count > cap) count = cap;
   if (count == thread_count(s)) return count;
   end_pool(s);
   if (count == 1) return 1;
