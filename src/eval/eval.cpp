@@ -94,8 +94,10 @@ inline int for_side(const Position& pos, int white_view) { return pos.side == WH
 // Most of the work below is population counts. A second copy of the function is built for
 // processors with the count instruction and chosen when the program is loaded; the
 // counts are the same either way, only their cost differs. (The choice at load time is an
-// ELF feature: a Windows program has the one portable copy.)
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__) && !defined(_WIN32)
+// ELF feature: a Windows program has the one portable copy. Under ThreadSanitizer the
+// choosing code would run before the sanitizer's runtime is up.)
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(__clang__) && !defined(_WIN32) && \
+    !defined(__SANITIZE_THREAD__)
 #define VORN_COUNT_CLONES __attribute__((target_clones("popcnt", "default")))
 #else
 #define VORN_COUNT_CLONES
