@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Search speed of vorn beside Debian's glaurung, toga2 and ethereal-chess, in one run.
 
-Every engine searches the bench positions (tools/bench.cpp) single-threaded with
+Every engine searches the bench positions (src/frontend/bench.cpp) single-threaded with
 "go movetime T"; its speed is the sum of the nodes over the sum of the times taken from
 the last "info" line that carries both. vorn's own bench (fixed depth) is run too.
 Engines are run one after the other so that they do not compete for the processor.
@@ -21,8 +21,8 @@ PEERS = ["glaurung", "toga2", "ethereal-chess"]
 
 
 def bench_positions():
-    text = open(os.path.join(HERE, "bench.cpp")).read()
-    start = text.index("positions[] = {")
+    text = open(os.path.join(HERE, "..", "src", "frontend", "bench.cpp")).read()
+    start = text.index("BENCH_POSITIONS[BENCH_POSITION_COUNT] = {")
     body = text[start:text.index("};", start)]
     return re.findall(r'"([^"]+)"', body)
 

@@ -5,7 +5,7 @@
 is measured as well as later ones in the same process (reported apart). Each search runs on
 the next bench position for a random 5..300 ms before it is stopped.
 
-    python3 tools/stop_latency.py build/vorn [--runs 100] [--searches 3] [--protocol xboard]
+    python3 tools/stop_latency.py build/vorn [--runs 100] [--searches 3] [--protocol xboard] [--threads 4]
 """
 import argparse
 import itertools
@@ -22,8 +22,8 @@ TIMEOUT = 20.0
 
 def bench_positions():
     # Chess960 castling fields would need the variant set first; they add nothing here.
-    text = open(os.path.join(HERE, "bench.cpp")).read()
-    start = text.index("positions[] = {")
+    text = open(os.path.join(HERE, "..", "src", "frontend", "bench.cpp")).read()
+    start = text.index("BENCH_POSITIONS[BENCH_POSITION_COUNT] = {")
     fens = re.findall(r'"([^"]+)"', text[start:text.index("};", start)])
     return [f for f in fens if set(f.split()[2]) <= set("KQkq-")]
 
@@ -81,22 +81,22 @@ class Engine:
 
 
 UCI = dict(
-    start=lambda e: (e.send("uci"), e.until("uciok")),
+    start=lambda e, threads: (e.send("uci"), e.until("uciok"), e.send("setoption name Threads value %d" % threads)),
     setup=lambda e, fen, n: (e.send("position fen " + fen, "isready"), e.until("readyok")),
     go="go infinite", halt="stop", answer="bestmove")
 
 XBOARD = dict(
-    start=lambda e: (e.send("xboard", "protover 2"), e.until("feature done=1")),
+    start=lambda e, threads: (e.send("xboard", "protover 2"), e.until("feature done=1"), e.send("cores %d" % threads)),
     setup=lambda e, fen, n: (e.send("new", "force", "st 100", "setboard " + fen, "ping %d" % n),
                              e.until("pong %d" % n)),
     go="go", halt="?", answer="move ")
 
 
-def one_process(path, proto, fens, searches, rng):
+def one_process(path, proto, fens, searches, rng, threads):
     """(latency ms, ms searched before the stop) per search; None when it ended by itself."""
     e = Engine(path)
     try:
-        proto["start"](e)
+        proto["start"](e, threads)
         out = []
         for n in range(searches):
             proto["setup"](e, next(fens), n + 1)
@@ -130,6 +130,7 @@ def main():
     ap.add_argument("--searches", type=int, default=3, help="searches per process")
     ap.add_argument("--protocol", choices=("uci", "xboard"), default="uci")
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--threads", type=int, default=1, help="the Threads option (xboard: cores)")
     args = ap.parse_args()
     proto = UCI if args.protocol == "uci" else XBOARD
     rng = random.Random(args.seed)
@@ -141,7 +142,7 @@ def main():
     failures = 0
     for _ in range(args.runs):
         try:
-            results = one_process(args.engine, proto, fens, args.searches, rng)
+            results = one_process(args.engine, proto, fens, args.searches, rng, args.threads)
         except (RuntimeError, OSError) as exc:
             failures += 1
             print("run failed:", exc)

@@ -15,8 +15,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def bench_positions():
-    text = open(os.path.join(HERE, "bench.cpp")).read()
-    body = text[text.index("positions[] = {"):text.index("};", text.index("positions[] = {"))]
+    text = open(os.path.join(HERE, "..", "src", "frontend", "bench.cpp")).read()
+    start = text.index("BENCH_POSITIONS[BENCH_POSITION_COUNT] = {")
+    body = text[start:text.index("};", start)]
     return re.findall(r'"([^"]+)"', body)
 
 
