@@ -28,6 +28,7 @@ test: deps
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 	$(MAKE) asan
+	$(MAKE) tsan
 	$(MAKE) fuzz-smoke
 	$(MAKE) test-windows
 
@@ -36,6 +37,17 @@ asan:
 	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_BUILD_32=OFF
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && VORN_SANITIZED=1 ctest --output-on-failure -j $(TEST_JOBS) -E "perft|bench_signature"
+
+# The protocol tests under ThreadSanitizer, each engine given four search threads by the
+# harness (VORN_TEST_THREADS); a report ends the engine and fails its test. Only the 64-bit
+# engine: the runtime has no 32-bit x86 form.
+TSAN_TEST_JOBS ?= 2
+.PHONY: tsan
+tsan:
+	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_TSAN=ON -DVORN_BUILD_32=OFF
+	cmake --build $(BUILD)-tsan -j $(JOBS) --target vorn
+	cd $(BUILD)-tsan && VORN_TEST_THREADS=4 TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1" \
+	  ctest --output-on-failure --no-tests=error -j $(TSAN_TEST_JOBS) -L protocol
 
 perft-full: configure
 	cmake --build $(BUILD) -j $(JOBS) --target perft
