@@ -2,7 +2,9 @@
 import os
 import resource
 
-from vornproc import Engine, fen_of, is_sanitized, main, start_uci, sync
+from vornproc import Engine, fen_of, is_sanitized, is_thread_sanitized, main, start_uci, sync
+
+BIG_TABLES_UNDER_TSAN = "SKIP under ThreadSanitizer: its shadow memory for tables of gigabytes does not fit"
 
 
 def test_setoption_goes_on_only_after_success(path):
@@ -50,6 +52,9 @@ def test_ponder_value_words_end_the_line(path):
 
 def test_table_sizes_are_clamped(path):
     # Out-of-range sizes are clamped into 1..8192, never refused; absurd numbers do not wrap.
+    if is_thread_sanitized(path):
+        print(BIG_TABLES_UNDER_TSAN)
+        return
     with start_uci(path) as e:
         for value in ["-5", "1", "-99999999999999999999", "+2", "7x"]:
             e.send("setoption name Hash value %s isready" % value)
@@ -107,6 +112,9 @@ def test_start_with_little_memory(path):
 
 def test_hash_4096_on_every_build(path):
     # 2^32 bytes: a 32-bit build cannot hold it and must refuse it rather than wrap to 0.
+    if is_thread_sanitized(path):
+        print(BIG_TABLES_UNDER_TSAN)
+        return
     with start_uci(path) as e:
         e.send("setoption name Hash value 4096 isready")
         line = e.read_line(timeout=60)

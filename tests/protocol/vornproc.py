@@ -5,6 +5,9 @@
         lines = e.read_until("uciok")      # list of lines up to and including the match
         e.send("isready"); e.expect("readyok")
         e.send("quit"); assert e.wait() == 0
+
+With VORN_TEST_THREADS=N every engine started with "uci", or "xboard" and "protover", is given
+N search threads unseen by the test; needs_one_thread() skips what only one thread repeats.
 """
 import os
 import select
@@ -15,7 +18,22 @@ import time
 DEFAULT_TIMEOUT = 20.0
 
 
-SANITIZER_REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
+SANITIZER_REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
+                     "WARNING: ThreadSanitizer", "ERROR: ThreadSanitizer")
+
+
+def threads_under_test():
+    """The search threads every engine is given (VORN_TEST_THREADS), 1 when unset."""
+    return max(1, int(os.environ.get("VORN_TEST_THREADS") or 1))
+
+
+def needs_one_thread(reason):
+    """True, after saying why the test is skipped, when the engines run several threads: for
+    what only a one-thread search fixes (node counts, lines, moves of a fixed-depth search)."""
+    if threads_under_test() == 1:
+        return False
+    print("SKIP with %d threads: %s" % (threads_under_test(), reason))
+    return True
 
 
 class EngineTimeout(AssertionError):
@@ -30,6 +48,10 @@ class Engine:
                                      stderr=subprocess.PIPE, bufsize=0, **popen)
         self._buf = b""
         self.transcript = []
+        # With several test threads, the input written so far while the command that sets
+        # them has still to be put in (see _with_threads), and the line expected next.
+        self._opening = b"" if threads_under_test() > 1 else None
+        self._expecting = "first"
 
     # -- writing
     def send(self, *lines):
@@ -40,12 +62,43 @@ class Engine:
     def send_raw(self, data):
         if isinstance(data, str):
             data = data.encode()
+        if self._opening is not None:
+            data = self._with_threads(data)
         self.transcript.append(">> " + repr(data))
         try:
             self.proc.stdin.write(data)
             self.proc.stdin.flush()
         except BrokenPipeError:
             pass
+
+    def _with_threads(self, data):
+        """The data with the thread count set in the same write, once the protocol is chosen:
+        after a first line "uci", or after xboard's "protover" line that follows "xboard". Both
+        commands print nothing, so the test sees the session it wrote. An engine started any
+        other way keeps one thread."""
+        buf = self._opening + data
+        start = len(self._opening)   # where data begins in buf; no newline lies before it
+        pos = 0
+        while True:
+            end = buf.find(b"\n", pos)
+            if end < 0:
+                self._opening = buf[pos:]
+                return data
+            line = buf[pos:end].rstrip(b"\r")
+            command = None
+            if self._expecting == "first" and line in (b"uci", b"cuci"):
+                command = b"setoption name Threads value %d\n" % threads_under_test()
+            elif self._expecting == "first" and line in (b"xboard", b"cxboard"):
+                self._expecting = "protover"
+                pos = end + 1
+                continue
+            elif self._expecting == "protover" and line.startswith(b"protover"):
+                command = b"cores %d\n" % threads_under_test()
+            self._opening = None
+            if command is None:
+                return data
+            at = end + 1 - start
+            return data[:at] + command + data[at:]
 
     def close_input(self):
         try:
@@ -233,9 +286,18 @@ def legal_moves(e):
 
 
 def is_sanitized(path):
-    """True for an AddressSanitizer build (address-space limits do not apply to it)."""
+    """True for an AddressSanitizer or ThreadSanitizer build (address-space limits do not
+    apply to it, and it runs several times slower)."""
     with open(path, "rb") as f:
-        return b"__asan_init" in f.read()
+        data = f.read()
+    return b"__asan_init" in data or b"__tsan_init" in data
+
+
+def is_thread_sanitized(path):
+    """True for a ThreadSanitizer build, whose shadow memory is several times the program's:
+    tables of gigabytes do not fit beside it."""
+    with open(path, "rb") as f:
+        return b"__tsan_init" in f.read()
 
 
 # -- xboard helpers shared by the protocol tests
