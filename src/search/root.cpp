@@ -136,7 +136,6 @@ int iterate(Worker& w) {
     generate_moves(root);
   }
   if (root.end == root.begin) return 0;
-  start_helpers(w);
 
   int limit = limits.depth != 0 ? limits.depth : MAX_DEPTH;
   if (limit > MAX_DEPTH) limit = MAX_DEPTH;
@@ -155,6 +154,9 @@ int iterate(Worker& w) {
     w.saved_ponder = w.pv_lines[0].moves[1];
     best->score = BEST_ROOT_SCORE;
     publish_iteration(w);
+    // The helpers join once the main worker has a result of its own: a node limit that
+    // counts their nodes then still leaves it a first iteration.
+    if (i == 1) start_helpers(w);
   }
   halt_helpers(w);
   hold_until_released(s);

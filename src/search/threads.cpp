@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "board/move.h"
+#include "movegen/legal.h"
 #include "search/timectl.h"
 
 namespace vorn {
@@ -25,9 +26,28 @@ struct HelperPool {
   bool exit = false;
   bool active = false;  // started and not yet halted (main thread only)
   std::atomic<int> halt{0};
+  // The root of the search begun, written by the main worker before it wakes the helpers,
+  // each of which copies it into its own record.
+  Position root_pos;
+  ScoredMove root_moves[MAX_LEGAL_MOVES];
+  int root_count = 0;
+  int root_moves_given = 0;
+  TranspositionTable tt;
 };
 
 namespace {
+
+void take_root(const HelperPool& pool, Worker& w) {
+  w.pos = pool.root_pos;
+  w.root_moves_given = pool.root_moves_given;
+  MoveList& list = w.plies[0].moves;
+  movelist_init(list, w.move_stack, w.pos);
+  for (int i = 0; i < pool.root_count; ++i) *list.end++ = pool.root_moves[i];
+  list.count = uint32_t(pool.root_count);
+  w.table_view = pool.tt;
+  w.table_view.fill_count = 0;
+  w.stats.node_count = 0;
+}
 
 void helper_thread(HelperPool* pool, Worker* w) {
   uint64_t seen = 0;
@@ -37,6 +57,7 @@ void helper_thread(HelperPool* pool, Worker* w) {
     if (pool->exit) return;
     seen = pool->generation;
     lock.unlock();
+    take_root(*pool, *w);
     search_helper(*w);
     __atomic_store_n(&w->published_nodes, w->stats.node_count, __ATOMIC_RELAXED);
     __atomic_store_n(&w->published_fills, w->table_view.fill_count, __ATOMIC_RELAXED);
@@ -68,7 +89,9 @@ void end_pool(Search& s) {
   s.helpers = nullptr;
 }
 
-// A helper record with its own caches at the main worker's sizes, or null.
+int helper_cache_mb(int main_mb) { return main_mb < HELPER_CACHE_MB_MAX ? main_mb : HELPER_CACHE_MB_MAX; }
+
+// A helper record with its own caches at the main worker's sizes (capped), or null.
 Worker* new_helper(Search& s, const Worker& main, int id) {
   Worker* w = new (std::nothrow) Worker();
   if (!w) return nullptr;
@@ -76,11 +99,11 @@ Worker* new_helper(Search& s, const Worker& main, int id) {
   w->id = id;
   w->poll_mask = HELPER_POLL_INTERVAL - 1;
   w->table = &w->table_view;
-  if (main.caches.eval.storage && !allocate_eval_cache(w->caches.eval, main.caches.eval.size_mb)) {
+  if (main.caches.eval.storage && !allocate_eval_cache(w->caches.eval, helper_cache_mb(main.caches.eval.size_mb))) {
     free_helper(w);
     return nullptr;
   }
-  if (main.caches.pawn.storage && !allocate_pawn_cache(w->caches.pawn, main.caches.pawn.size_mb)) {
+  if (main.caches.pawn.storage && !allocate_pawn_cache(w->caches.pawn, helper_cache_mb(main.caches.pawn.size_mb))) {
     free_helper(w);
     return nullptr;
   }
@@ -127,8 +150,10 @@ void resize_helper_caches(Search& s, const Worker& main) {
   for (int i = 0; i < pool->count; ++i) {
     EvalCaches& c = pool->workers[i]->caches;
     // Should a helper's size not be had, it keeps its previous cache: only speed differs.
-    if (c.eval.size_mb != main.caches.eval.size_mb) allocate_eval_cache(c.eval, main.caches.eval.size_mb);
-    if (c.pawn.size_mb != main.caches.pawn.size_mb) allocate_pawn_cache(c.pawn, main.caches.pawn.size_mb);
+    const int eval_mb = helper_cache_mb(main.caches.eval.size_mb);
+    const int pawn_mb = helper_cache_mb(main.caches.pawn.size_mb);
+    if (c.eval.size_mb != eval_mb) allocate_eval_cache(c.eval, eval_mb);
+    if (c.pawn.size_mb != pawn_mb) allocate_pawn_cache(c.pawn, pawn_mb);
   }
 }
 
@@ -146,17 +171,13 @@ void start_helpers(Worker& main) {
   HelperPool* pool = s.helpers;
   if (!pool) return;
   const MoveList& root = main.plies[0].moves;
+  pool->root_pos = main.pos;
+  pool->root_moves_given = main.root_moves_given;
+  pool->root_count = int(root.end - root.begin);
+  for (int i = 0; i < pool->root_count; ++i) pool->root_moves[i] = root.begin[i];
+  pool->tt = s.tt;
   for (int i = 0; i < pool->count; ++i) {
     Worker& w = *pool->workers[i];
-    w.pos = main.pos;
-    w.root_moves_given = main.root_moves_given;
-    MoveList& list = w.plies[0].moves;
-    movelist_init(list, w.move_stack, w.pos);
-    for (const ScoredMove* sm = root.begin; sm != root.end; ++sm) *list.end++ = *sm;
-    list.count = uint32_t(list.end - list.begin);
-    w.table_view = s.tt;
-    w.table_view.fill_count = 0;
-    w.stats.node_count = 0;
     __atomic_store_n(&w.published_nodes, uint64_t(0), __ATOMIC_RELAXED);
     __atomic_store_n(&w.published_fills, 0, __ATOMIC_RELAXED);
   }

@@ -6,6 +6,9 @@
 namespace vorn {
 
 constexpr int MAX_THREADS = 256;
+// A helper's evaluation and pawn caches take the main worker's sizes up to this (MB): they
+// are memos, and a gigabyte cache for each of many threads could exhaust the machine.
+constexpr int HELPER_CACHE_MB_MAX = 16;
 
 // Only while no search runs. The helpers get evaluation caches of the main worker's sizes.
 // Returns the count in effect: the one asked for, or fewer when a thread or its memory
@@ -16,8 +19,8 @@ int thread_count(const Search& s);
 void resize_helper_caches(Search& s, const Worker& main);
 void clear_helper_caches(Search& s);
 
-// Within a search, from the main worker: the helpers take its root (position, root moves,
-// the table's state) and search until halted; halting waits until every helper has left
+// Within a search, from the main worker: the helpers take its root (position, root moves in
+// their current order, the table's state) and search until halted; halting waits until every helper has left
 // its search and adds their table fills to the table's count. Both are no-ops without
 // helpers, and halting twice is harmless.
 void start_helpers(Worker& main);

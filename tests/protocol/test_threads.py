@@ -2,7 +2,7 @@
 reports of a search on several threads, and the one-thread engine once they have ended."""
 import time
 
-from vornproc import main, needs_one_thread, start_uci, start_xboard, sync, xsync
+from vornproc import main, start_uci, start_xboard, sync, xsync
 
 MIDDLEGAME = "position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 9"
 
@@ -33,10 +33,9 @@ def one_thread_lines(lines):
 
 
 def test_one_thread_again_after_helpers(path):
-    if needs_one_thread("the fresh engine's search is the one-thread reference"):
-        return
     with start_uci(path) as fresh:
-        fresh.send("ucinewgame")
+        # The reference runs on one thread whatever the harness gives an engine.
+        fresh.send("setoption name Threads value 1", "ucinewgame")
         expected = one_thread_lines(search(fresh, "go depth 9"))
     with start_uci(path) as e:
         e.send("setoption name Threads value 4")
