@@ -27,6 +27,7 @@ test: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
+	cd $(BUILD) && VORN_TEST_THREADS=4 ctest --output-on-failure -j $(TEST_JOBS) -L protocol
 	$(MAKE) asan
 	$(MAKE) tsan
 	$(MAKE) fuzz-smoke
@@ -84,7 +85,7 @@ fuzz-smoke:
 	@JOBS=$(JOBS) ./fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(FUZZ_BUILD)
 
 # 64-bit Windows: vorn.exe and the tools, cross-built with MinGW-w64 and linked statically.
 WIN_BUILD ?= $(BUILD)-windows
