@@ -1,13 +1,14 @@
-# The Windows build's tests, under Debian's wine (packages wine, wine64): the protocol tests
-# and the bench signature, run against vorn.exe through the wrapper vorn-wine, which starts it
-# in a wine prefix of this build directory's own, its input an anonymous pipe as a Windows
-# GUI gives it (wine-pipe-relay.cpp). The unit tests are the Linux build's.
+# The Windows build's tests, under Debian's wine (packages wine, wine64, wine64-preloader; without
+# the preloader a program's start fails now and then): the protocol tests and the bench
+# signature, run against vorn.exe through the wrapper vorn-wine, which starts it in a wine
+# prefix of this build directory's own, its input an anonymous pipe as a Windows GUI gives it
+# (wine-pipe-relay.cpp). The unit tests are the Linux build's.
 find_program(VORN_HOST_PYTHON NAMES python3 REQUIRED)
 find_program(VORN_WINE NAMES wine)
 find_program(VORN_WINESERVER NAMES wineserver)
 find_program(VORN_WINEBOOT NAMES wineboot)
 if(NOT VORN_WINE OR NOT VORN_WINESERVER OR NOT VORN_WINEBOOT)
-  message(STATUS "wine not found: no tests for the Windows build (apt-get install wine wine64)")
+  message(STATUS "wine not found: no tests for the Windows build (apt-get install wine wine64 wine64-preloader)")
   return()
 endif()
 

@@ -23,9 +23,15 @@ for cxx in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++-win32 x86_64-w64-
 done
 rm -rf "$mingw_probe"
 [ -n "$mingw_ok" ] || need="$need g++-mingw-w64-x86-64-posix"
-# Its tests run vorn.exe under wine: the scripts and the loader for 64-bit programs.
+# Its tests run vorn.exe under wine: the scripts and the loader for 64-bit programs, with
+# Debian's preloader, which keeps the addresses a Windows program needs clear of the host's
+# mappings (without it a start fails now and then).
 { command -v wine && command -v wineserver && command -v wineboot; } >/dev/null 2>&1 || need="$need wine"
-[ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null 2>&1 || need="$need wine64"
+# Debian's layout; a wine64 of another kind on the PATH is taken as it is.
+if [ -x /usr/lib/wine/wine64 ] || ! command -v wine64 >/dev/null 2>&1; then
+  [ -x /usr/lib/wine/wine64 ] || need="$need wine64"
+  [ -x /usr/lib/wine/wine64-preloader ] || need="$need wine64-preloader"
+fi
 # Optional: clang and its libFuzzer runtime for the fuzz targets (`make fuzz`); without them
 # the fuzz runs are skipped, so a failed install is only reported.
 fuzz_probe=$(mktemp -d)
