@@ -9,17 +9,16 @@ command -v python3 >/dev/null 2>&1 || need="$need python3"
 if ! printf 'int main(){return 0;}\n' | g++ -m32 -x c++ - -o /dev/null >/dev/null 2>&1; then
   need="$need g++-multilib"
 fi
-# The Windows build (cmake/mingw-w64.cmake): the MinGW-w64 C++ cross compiler, posix threads
-# first as the toolchain file prefers it; a static C++ program must link (into a file: its
-# linker cannot write a program to /dev/null).
+# The Windows build (cmake/mingw-w64.cmake): the MinGW-w64 C++ cross compiler that the toolchain
+# file takes, the posix-threads one first. It must link a static program with std::thread,
+# which the win32-threads one of GCC 12 lacks (into a file: its linker cannot write to /dev/null).
 mingw_probe=$(mktemp -d)
-printf '#include <string>\nint main(){return (int)std::string("x").size();}\n' >"$mingw_probe/p.cpp"
+printf '#include <mutex>\n#include <thread>\nstd::mutex m;\nint main(){std::thread t([]{std::lock_guard<std::mutex> l(m);});t.join();return 0;}\n' >"$mingw_probe/p.cpp"
 mingw_ok=""
 for cxx in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++-win32 x86_64-w64-mingw32-g++; do
-  if "$cxx" -static "$mingw_probe/p.cpp" -o "$mingw_probe/p.exe" >/dev/null 2>&1; then
-    mingw_ok=1
-    break
-  fi
+  command -v "$cxx" >/dev/null 2>&1 || continue
+  "$cxx" -static "$mingw_probe/p.cpp" -o "$mingw_probe/p.exe" >/dev/null 2>&1 && mingw_ok=1
+  break
 done
 rm -rf "$mingw_probe"
 [ -n "$mingw_ok" ] || need="$need g++-mingw-w64-x86-64-posix"
