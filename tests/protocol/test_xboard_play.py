@@ -1,6 +1,6 @@
 """The engine playing under xboard: moves, thinking output, pondering, analysis, draw
 claims, clocks and the castling text."""
-from vornproc import (fen_of, is_thinking_line, legal_moves, main, run_session, start_xboard, thinking_depths,
+from vornproc import (fen_of, is_sanitized, is_thinking_line, legal_moves, main, run_session, start_xboard, thinking_depths,
                       xsync)
 
 
@@ -258,7 +258,9 @@ def test_time_control_periods(path):
         budgets += [l for l in lines if l.startswith("# Budget")]
         whites += [int(l.split()[3]) for l in lines if l.startswith("# White : ")]
         assert [b.endswith("(%d moves to go)" % n) for b, n in zip(budgets, [2, 1, 2])] == [True] * 3, budgets
-        assert whites[0] == 3000 and whites[1] < 3000 and whites[2] > 3000, whites
+        # A sanitizer build may take a millisecond or more between the command and its search.
+        slack = 20 if is_sanitized(path) else 0
+        assert 3000 - slack <= whites[0] <= 3000 and whites[1] < 3000 and whites[2] > 3000, whites
         assert whites[2] < 6000 - (3000 - whites[1]) + 100, whites
 
 
