@@ -20,9 +20,10 @@ struct HelperPool {
   std::thread threads[MAX_THREADS - 1];
   std::mutex mutex;
   std::condition_variable wake;  // a search begins, or the helpers end
-  std::condition_variable done;  // the last running helper has left its search
   uint64_t generation = 0;       // searches begun
-  int running = 0;               // helpers inside the current search
+  // Helpers inside the current search. Halting waits for it to reach 0 by spinning: the
+  // helpers leave within a poll interval, sooner than a sleeping thread is woken.
+  std::atomic<int> running{0};
   bool exit = false;
   bool active = false;  // started and not yet halted (main thread only)
   std::atomic<int> halt{0};
@@ -61,8 +62,8 @@ void helper_thread(HelperPool* pool, Worker* w) {
     search_helper(*w);
     __atomic_store_n(&w->published_nodes, w->stats.node_count, __ATOMIC_RELAXED);
     __atomic_store_n(&w->published_fills, w->table_view.fill_count, __ATOMIC_RELAXED);
+    pool->running.fetch_sub(1, std::memory_order_release);
     lock.lock();
-    if (--pool->running == 0) pool->done.notify_all();
   }
 }
 
@@ -184,7 +185,7 @@ void start_helpers(Worker& main) {
   {
     std::lock_guard<std::mutex> lock(pool->mutex);
     pool->halt.store(0, std::memory_order_relaxed);
-    pool->running = pool->count;
+    pool->running.store(pool->count, std::memory_order_relaxed);
     ++pool->generation;
   }
   pool->active = true;
@@ -196,10 +197,7 @@ void halt_helpers(Worker& main) {
   HelperPool* pool = s.helpers;
   if (!pool || !pool->active) return;
   pool->halt.store(1, std::memory_order_relaxed);
-  {
-    std::unique_lock<std::mutex> lock(pool->mutex);
-    pool->done.wait(lock, [&] { return pool->running == 0; });
-  }
+  while (pool->running.load(std::memory_order_acquire) != 0) std::this_thread::yield();
   pool->active = false;
   for (int i = 0; i < pool->count; ++i) {
     Worker& w = *pool->workers[i];
