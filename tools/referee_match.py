@@ -9,7 +9,7 @@ the match with a failure (an opponent that oversteps its clock just loses the ga
 repetition, bare kings or minor pieces, or a length limit.
 
     python3 tools/referee_match.py build/vorn [--opponent /usr/games/glaurung]
-        [--games 20] [--time 4000] [--inc 40] [--ponder]
+        [--games 20] [--time 4000] [--inc 40] [--ponder] [--threads 4]
 """
 import argparse
 import os
@@ -107,12 +107,14 @@ def bare_material(fen):
     return not pieces or (len(pieces) == 1 and pieces[0] in "nNbB")
 
 
-def start_engine(path, name):
+def start_engine(path, name, threads=1):
     e = Proc(path, name)
     e.send("uci")
     _, ok = e.until("uciok", 10)
     if ok is None:
         raise Failure("%s: no uciok" % name)
+    if threads != 1:
+        e.send("setoption name Threads value %d" % threads)
     e.send("ucinewgame")
     e.send("isready")
     _, ok = e.until("readyok", 10)
@@ -122,7 +124,7 @@ def start_engine(path, name):
 
 
 def play_game(args, referee, opening, vorn_white, number):
-    vorn = start_engine(args.vorn, "vorn")
+    vorn = start_engine(args.vorn, "vorn", args.threads)
     opp = start_engine(args.opponent, os.path.basename(args.opponent))
     engines = {True: vorn, False: opp}  # keyed by "is vorn"
     clocks = [float(args.time), float(args.time)]
@@ -208,6 +210,7 @@ def main():
     ap.add_argument("--time", type=int, default=4000, help="milliseconds per game and side")
     ap.add_argument("--inc", type=int, default=40, help="increment per move, milliseconds")
     ap.add_argument("--ponder", action="store_true", help="let vorn think on the opponent's time")
+    ap.add_argument("--threads", type=int, default=1, help="vorn's Threads option")
     args = ap.parse_args()
     referee = Referee(args.referee)
     score = 0.0
