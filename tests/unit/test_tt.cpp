@@ -177,6 +177,22 @@ TEST(TTStore, MateScoresRelativeToTheNode) {
   }
 }
 
+// An entry whose words come from two different stores (as a concurrent write can leave it)
+// is found for neither position.
+TEST(TTStore, TornEntryIsNeverFound) {
+  Engine& e = table_engine();
+  store(e, 0, 5, MOVE_A, 11);
+  const uint64_t first_data = tt_entry_data(entry_at(e, 0));
+  clear_transposition_table(e.search.tt);
+  store(e, 1, 7, MOVE_B, -3);  // lands in the same slot
+  TTEntry& entry = e.search.tt.storage[bucket_key(0) & e.search.tt.index_mask].entries[0];
+  entry.data = first_data;  // the key word of one store, the data word of another
+  e.worker.pos.key = bucket_key(0);
+  EXPECT_EQ(tt_probe(e.search.tt, e.worker.pos.key), 0u);
+  e.worker.pos.key = bucket_key(1);
+  EXPECT_EQ(tt_probe(e.search.tt, e.worker.pos.key), 0u);
+}
+
 TEST(TTSequence, WrapsAfterSixteen) {
   Engine& e = table_engine();
   for (int i = 1; i <= 15; ++i) {
