@@ -258,8 +258,9 @@ def test_time_control_periods(path):
         budgets += [l for l in lines if l.startswith("# Budget")]
         whites += [int(l.split()[3]) for l in lines if l.startswith("# White : ")]
         assert [b.endswith("(%d moves to go)" % n) for b, n in zip(budgets, [2, 1, 2])] == [True] * 3, budgets
-        # A sanitizer build may take a millisecond or more between the command and its search.
-        slack = 20 if is_sanitized(path) else 0
+        # The clock runs from "go": the first search may start a millisecond or so later (more
+        # under a sanitizer or on a loaded machine).
+        slack = 30 if is_sanitized(path) else 10
         assert 3000 - slack <= whites[0] <= 3000 and whites[1] < 3000 and whites[2] > 3000, whites
         assert whites[2] < 6000 - (3000 - whites[1]) + 100, whites
 
