@@ -47,7 +47,8 @@ void take_root(const HelperPool& pool, Worker& w) {
   list.count = uint32_t(pool.root_count);
   w.table_view = pool.tt;
   w.table_view.fill_count = 0;
-  w.stats.node_count = 0;
+  w.stats = SearchCounters{};
+  w.eval_counts = EvalCounters{};
 }
 
 void helper_thread(HelperPool* pool, Worker* w) {
@@ -59,7 +60,8 @@ void helper_thread(HelperPool* pool, Worker* w) {
     seen = pool->generation;
     lock.unlock();
     take_root(*pool, *w);
-    search_helper(*w);
+    // A helper woken late, after the search was already halted, does not begin it.
+    if (!pool->halt.load(std::memory_order_relaxed)) search_helper(*w);
     __atomic_store_n(&w->published_nodes, w->stats.node_count, __ATOMIC_RELAXED);
     __atomic_store_n(&w->published_fills, w->table_view.fill_count, __ATOMIC_RELAXED);
     pool->running.fetch_sub(1, std::memory_order_release);
