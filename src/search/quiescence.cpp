@@ -54,8 +54,7 @@ int quiescence(Worker& w, int alpha, int beta, int ply, int eval) {
     // The children's buckets load side by side while the moves are picked; a capture the
     // exchange test may still skip waits for its verdict.
     for (const ScoredMove* sm = list.begin; sm != list.end; ++sm)
-      if (sm->score != SKIP_SCORE && (move_captured(sm->move) >= move_piece(sm->move) || move_promotion(sm->move)))
-        prefetch_child(w, sm->move);
+      if (sm->score != SKIP_SCORE) prefetch_child(w, sm->move);
   }
 
   int flag = TT_UPPER;

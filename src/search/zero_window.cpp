@@ -61,6 +61,7 @@ int search_zero_window(Worker& w, int beta, int ply, int depth) {
   }
 
   if (depth == 0) return quiescence(w, beta - 1, beta, ply, NO_EVAL);
+  if (list.hash_move) prefetch_child(w, list.hash_move);
 
   const PlyState& parent = w.plies[ply - 1];
   if ((depth == 1 || depth == 2) && parent.reducible == 1) {
