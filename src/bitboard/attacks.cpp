@@ -161,7 +161,74 @@ const int bit_scan_table[64] = {
 
 AttackTables attack_tables;
 #ifdef VORN_LINE_INDEX_32
-LineMultipliers line_multipliers[64][4];
+// The pairs find_line_multipliers below draws, [square][line] = {low, high}: kept here so
+// that a start only checks them instead of searching (about 50 ms of every start).
+LineMultipliers line_multipliers[64][4] = {
+    {{0x10400010u, 0x21480082u}, {0x00A81080u, 0x04402010u}, {0x04282135u, 0x00000000u}, {0x0C0330C8u, 0x080100C0u}},  // a1
+    {{0x03808861u, 0x00401A00u}, {0x01094450u, 0x02204000u}, {0x60000000u, 0x10208000u}, {0x20280084u, 0x23886004u}},  // b1
+    {{0x48800408u, 0x00004C81u}, {0x00080110u, 0x02204400u}, {0x00140260u, 0x20218100u}, {0x8C450244u, 0x08200620u}},  // c1
+    {{0x0C426400u, 0x00800400u}, {0x000280E8u, 0x00500401u}, {0xA1161002u, 0x04807040u}, {0x22040086u, 0x02001000u}},  // d1
+    {{0x02012511u, 0x10000008u}, {0x1001A201u, 0x08012400u}, {0x00040209u, 0x00000000u}, {0x08148100u, 0x60008000u}},  // e1
+    {{0x028A2401u, 0x4102400Bu}, {0x11005201u, 0x48240084u}, {0x0082A090u, 0x400C2000u}, {0x00004200u, 0x4001000Du}},  // f1
+    {{0x0C000001u, 0x09801000u}, {0x00508242u, 0x05530405u}, {0x40008211u, 0x60024011u}, {0x00000000u, 0x20900305u}},  // g1
+    {{0x02000020u, 0x21100000u}, {0x0C112129u, 0x04448010u}, {0x40002066u, 0x50300812u}, {0x80004200u, 0x20008820u}},  // h1
+    {{0x80040828u, 0x10800002u}, {0x00102808u, 0x80044190u}, {0x80841000u, 0x00941460u}, {0x02504215u, 0x08006041u}},  // a2
+    {{0x2001204Du, 0x00000860u}, {0x00000440u, 0x2001D880u}, {0x08120080u, 0x20200801u}, {0x00000290u, 0x44001080u}},  // b2
+    {{0x00120280u, 0x10007040u}, {0x28082402u, 0x2C200101u}, {0x4002C001u, 0x01206000u}, {0x00000084u, 0x5100E100u}},  // c2
+    {{0x004D048Bu, 0x81420001u}, {0x5200100Au, 0x04092280u}, {0xD0800530u, 0x8001C042u}, {0x00046044u, 0x02400221u}},  // d2
+    {{0x50020045u, 0x80000000u}, {0x0100010Au, 0x08104406u}, {0x20029401u, 0x0928E007u}, {0x21800021u, 0x20004004u}},  // e2
+    {{0x24063080u, 0x08040020u}, {0x1800A021u, 0x20804400u}, {0x10200403u, 0x28022010u}, {0x00000081u, 0x80000000u}},  // f2
+    {{0x02020802u, 0x3000A819u}, {0x00045121u, 0x2C80D1C0u}, {0x00000601u, 0x04020A00u}, {0x00004000u, 0x01000920u}},  // g2
+    {{0x01020010u, 0x00408100u}, {0x00200841u, 0x00082985u}, {0x050800A2u, 0x244C2400u}, {0x20008100u, 0x01100101u}},  // h2
+    {{0x0204AA00u, 0x80600000u}, {0x00801040u, 0x08326100u}, {0x0A080100u, 0x10010000u}, {0x00001649u, 0x20680A01u}},  // a3
+    {{0x00304100u, 0x84110000u}, {0x100C0022u, 0x2084400Au}, {0x20088009u, 0x20000009u}, {0x00900020u, 0x08004100u}},  // b3
+    {{0x20001200u, 0x44000102u}, {0x00140460u, 0x08809001u}, {0x00088140u, 0x02020918u}, {0xC9200221u, 0x87040080u}},  // c3
+    {{0x20412500u, 0x00100855u}, {0x02011010u, 0x880A0420u}, {0x09010001u, 0x30000000u}, {0x02200004u, 0x60801800u}},  // d3
+    {{0x00800900u, 0x20804000u}, {0x042C0008u, 0x00408280u}, {0x8000A044u, 0x20044000u}, {0x50706822u, 0x00221000u}},  // e3
+    {{0x30902880u, 0x20012400u}, {0x40244211u, 0x01248300u}, {0x00409008u, 0x04420800u}, {0x08A10001u, 0x00004401u}},  // f3
+    {{0x40814400u, 0x00050122u}, {0x60C20881u, 0x4080D011u}, {0x04810044u, 0x02080242u}, {0x8008227Au, 0x40A00000u}},  // g3
+    {{0x00540200u, 0x80020064u}, {0x00042801u, 0x04104520u}, {0x0008CC03u, 0x18289000u}, {0x30002840u, 0x00214000u}},  // h3
+    {{0x00401006u, 0x18920421u}, {0x98204800u, 0x90101601u}, {0x00140480u, 0x606C0101u}, {0x291601C8u, 0x20225000u}},  // a4
+    {{0xC0968C01u, 0x00001000u}, {0x40020428u, 0xA8400800u}, {0x00043000u, 0x000001C0u}, {0x00300251u, 0x8504A900u}},  // b4
+    {{0x002A0002u, 0x00102800u}, {0x0C080140u, 0x0E100410u}, {0x02210809u, 0x10002B40u}, {0x20401484u, 0x00808088u}},  // c4
+    {{0x0400002Au, 0x10604004u}, {0x01020902u, 0x40900160u}, {0x20008048u, 0x10409808u}, {0x42200180u, 0x05440088u}},  // d4
+    {{0x00118819u, 0x80240200u}, {0x88840200u, 0x02410080u}, {0x30002138u, 0x2A410AC0u}, {0x00010C82u, 0x20A02030u}},  // e4
+    {{0x01218002u, 0x14180050u}, {0x01042040u, 0x00294086u}, {0x02202108u, 0x00D00400u}, {0x4050C092u, 0x0202800Au}},  // f4
+    {{0x02000005u, 0x08420008u}, {0x00804204u, 0x0C210A80u}, {0x80000001u, 0x00280128u}, {0x10028221u, 0x0C100280u}},  // g4
+    {{0x70020002u, 0x0000A010u}, {0x89001020u, 0x15006009u}, {0x50A54400u, 0x9120240Fu}, {0x40050010u, 0x01000400u}},  // h4
+    {{0x52000520u, 0x82002108u}, {0x26800920u, 0x00400C00u}, {0x12086402u, 0x01A00880u}, {0x0000000Au, 0x04600100u}},  // a5
+    {{0x20000002u, 0x02044002u}, {0x01100A04u, 0x28602820u}, {0x38509408u, 0x08201140u}, {0xA0120085u, 0x02501240u}},  // b5
+    {{0x0848C010u, 0x38804501u}, {0x00011008u, 0x00042000u}, {0x20004282u, 0x02060010u}, {0x81001022u, 0x00008200u}},  // c5
+    {{0x08100000u, 0x0A080220u}, {0x01108894u, 0x00025000u}, {0x000A2111u, 0x00420208u}, {0x13402828u, 0x41042120u}},  // d5
+    {{0x4B900908u, 0x22028220u}, {0x30004102u, 0x00008440u}, {0x00340021u, 0x02131124u}, {0x00030411u, 0x02048140u}},  // e5
+    {{0x00001000u, 0x0600A200u}, {0x00C20384u, 0x2002A048u}, {0x20000202u, 0xC004C240u}, {0x00040088u, 0x0168A000u}},  // f5
+    {{0x15000008u, 0x12000D00u}, {0x00C24A0Bu, 0x2021E080u}, {0x08030100u, 0x00003804u}, {0x00090203u, 0x00510000u}},  // g5
+    {{0x23028002u, 0x02001C00u}, {0x10181241u, 0x60810824u}, {0x10100288u, 0x54002100u}, {0x10024301u, 0x00004008u}},  // h5
+    {{0xC2010020u, 0x40120001u}, {0x3000840Bu, 0x04824001u}, {0x00001404u, 0x33860710u}, {0x0C102180u, 0x20000250u}},  // a6
+    {{0x14B00230u, 0x80084010u}, {0x10040802u, 0x402C1112u}, {0x08480C04u, 0x03904800u}, {0x02081130u, 0x8800A000u}},  // b6
+    {{0x004C0002u, 0x01104080u}, {0x38080084u, 0x42C01E24u}, {0x04020041u, 0x20802000u}, {0x00208000u, 0x02601040u}},  // c6
+    {{0xA4C1000Cu, 0x10060064u}, {0x00040728u, 0x10000630u}, {0x00000922u, 0x0D000800u}, {0x00001202u, 0x82000410u}},  // d6
+    {{0x20003004u, 0x10208A4Cu}, {0x08020801u, 0x24000084u}, {0x00F00101u, 0x80200A00u}, {0x00001005u, 0x21000202u}},  // e6
+    {{0x02400050u, 0x0532004Bu}, {0x00120219u, 0x00330181u}, {0x09000020u, 0x01004085u}, {0x02223281u, 0x02000A00u}},  // f6
+    {{0x000C4088u, 0x20040201u}, {0x03040C81u, 0x00490020u}, {0x00804080u, 0x02002040u}, {0x0240B04Au, 0x220400A8u}},  // g6
+    {{0x00000070u, 0xC0020084u}, {0x00210481u, 0x0A1400B0u}, {0x50004029u, 0x10001102u}, {0x0060C0C4u, 0xA1840040u}},  // h6
+    {{0x00000035u, 0x001A0202u}, {0x01201082u, 0x08048010u}, {0xA0311050u, 0x0A202008u}, {0x66000000u, 0x10284202u}},  // a7
+    {{0x01024000u, 0x00180480u}, {0x6028C022u, 0x04204001u}, {0x81048264u, 0x06AC0800u}, {0x48104002u, 0x02220000u}},  // b7
+    {{0x00000240u, 0x40808C10u}, {0x400110E0u, 0x02040814u}, {0x80000022u, 0x2102D800u}, {0x24102100u, 0x04101462u}},  // c7
+    {{0x6C010280u, 0x000048C0u}, {0x04818908u, 0x50020200u}, {0x25000006u, 0x10B8A200u}, {0x00343022u, 0x02081022u}},  // d7
+    {{0x00901048u, 0x10000200u}, {0x68008401u, 0x08004000u}, {0xA10F2000u, 0x0844408Au}, {0x043A8054u, 0x048C0228u}},  // e7
+    {{0x2000810Bu, 0x59150228u}, {0x0242640Au, 0x21024000u}, {0x00100080u, 0x03011000u}, {0x0420B024u, 0x90004402u}},  // f7
+    {{0xC0020014u, 0x80010240u}, {0x02081522u, 0x10810000u}, {0x020008A0u, 0x08818800u}, {0x40420801u, 0x140C0080u}},  // g7
+    {{0x08000002u, 0x05004200u}, {0x08401041u, 0x84804E00u}, {0x20080220u, 0x0A000032u}, {0x000C1001u, 0xA0111D00u}},  // h7
+    {{0x20000120u, 0xC0808202u}, {0x00021080u, 0x20064004u}, {0x001A0104u, 0x10840400u}, {0x40008448u, 0x00002040u}},  // a8
+    {{0x12001000u, 0x00A70401u}, {0x0A046040u, 0x12101822u}, {0x00000421u, 0x4101A001u}, {0x00400000u, 0x20000800u}},  // b8
+    {{0x8880204Au, 0x00524402u}, {0x00180920u, 0x30040200u}, {0x200A1005u, 0x00910142u}, {0x08011800u, 0x00240200u}},  // c8
+    {{0x80140200u, 0x0080482Au}, {0x00480044u, 0x05061028u}, {0x30800210u, 0x00888080u}, {0x00806020u, 0x40082051u}},  // d8
+    {{0x02231002u, 0x9400420Au}, {0x00280095u, 0x40460400u}, {0x04000020u, 0x040188C2u}, {0x34010201u, 0x02041059u}},  // e8
+    {{0x00348410u, 0x00000202u}, {0x431E8401u, 0x02004124u}, {0x00090602u, 0x10000810u}, {0x01002240u, 0x50008280u}},  // f8
+    {{0x80180000u, 0x00000044u}, {0x00000502u, 0x00D2C484u}, {0x01422000u, 0x0A000001u}, {0x00401004u, 0x4C068020u}},  // g8
+    {{0x00020A92u, 0x0000A00Au}, {0x00829845u, 0x08108060u}, {0x40060200u, 0x01000120u}, {0x04603194u, 0x08004040u}},  // h8
+};
 #endif
 
 namespace {
@@ -212,7 +279,8 @@ Bitboard slide_from(int s, int line, Bitboard empty) {
 #ifdef VORN_LINE_INDEX_32
 // Multipliers for one line: any pair under which every set of empty interior squares
 // lands on an index whose entry is the same attack set. Drawn from a fixed sequence, so
-// every run finds the same ones.
+// every run finds the same ones; the table above holds what it finds, and it runs only
+// if an entry there fails its check.
 LineMultipliers find_line_multipliers(int s, int line) {
   static uint64_t state = 0x9E3779B97F4A7C15ull;
   auto next = [] {
@@ -246,18 +314,38 @@ LineMultipliers find_line_multipliers(int s, int line) {
 }
 #endif
 
+// Fills the entries of one line; false if two sets of empty squares with different
+// attack sets share an index (never with a correct multiplier).
+bool fill_line(int s, int line) {
+  const Bitboard mask = line_mask[s][line];
+  uint64_t used = 0;
+  Bitboard empty = 0;
+  do {
+    const unsigned index = line_index(s, line, empty);
+    const Bitboard attacks = slide_from(s, line, empty);
+    Bitboard& entry = attack_tables.slide_attacks[s][index][line];
+    if ((used >> index) & 1) {
+      if (entry != attacks) return false;
+    } else {
+      used |= uint64_t(1) << index;
+      entry = attacks;
+    }
+    empty = (empty - mask) & mask;
+  } while (empty);
+  return true;
+}
+
 void build_slide_attacks() {
   for (int s = 0; s < 64; ++s) {
     for (int line = 0; line < 4; ++line) {
 #ifdef VORN_LINE_INDEX_32
-      line_multipliers[s][line] = find_line_multipliers(s, line);
+      if (!fill_line(s, line)) {
+        line_multipliers[s][line] = find_line_multipliers(s, line);
+        fill_line(s, line);
+      }
+#else
+      fill_line(s, line);
 #endif
-      Bitboard mask = line_mask[s][line];
-      Bitboard empty = 0;
-      do {
-        attack_tables.slide_attacks[s][line_index(s, line, empty)][line] = slide_from(s, line, empty);
-        empty = (empty - mask) & mask;
-      } while (empty);
     }
   }
 }

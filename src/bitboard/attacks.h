@@ -26,8 +26,8 @@ extern AttackTables attack_tables;
 void init_attack_tables();
 
 // The 32-bit x86 build indexes the line tables with two 32-bit multiplies (one per half of
-// the empty squares), with multipliers found at start-up, instead of a 64-bit multiply that
-// costs it three; the attack sets it finds are the same.
+// the empty squares), with multipliers of its own (checked at start-up), instead of a 64-bit
+// multiply that costs it three; the attack sets it finds are the same.
 #if defined(__i386__)
 #define VORN_LINE_INDEX_32 1
 struct LineMultipliers {
