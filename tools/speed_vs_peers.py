@@ -3,12 +3,16 @@
 
 Every engine searches the bench positions (src/frontend/bench.cpp) single-threaded with
 "go movetime T"; its speed is the sum of the nodes over the sum of the times taken from
-the last "info" line that carries both. vorn's own bench (fixed depth) is run too.
-Engines are run one after the other so that they do not compete for the processor.
+the last "info" line that carries both. The engines take turns position by position (one
+search at a time, so that they do not compete for the processor, and a drift in the
+machine's speed reaches all of them). Besides the totals, the geometric mean over the
+positions of vorn's speed over the fastest peer's is printed, which weighs every position
+alike. vorn's own bench (fixed depth) is run too.
 
     python3 tools/speed_vs_peers.py [--vorn build/vorn] [--bench build/bench] [--movetime 1000]
 """
 import argparse
+import math
 import os
 import re
 import shutil
@@ -83,28 +87,34 @@ def last_nodes_and_time(lines):
     return None
 
 
-def measure(path, positions, movetime):
-    e = Uci(path)
-    e.set("Threads", 1)
-    nodes = ms = searched = skipped = 0
+def search_once(e, fen, movetime):
+    """nodes and ms of one search, or None (Chess960 without support, or no figures)."""
+    c960 = is_chess960(fen)
+    if c960 and "UCI_Chess960" not in e.options:
+        return None
+    e.set("UCI_Chess960", "true" if c960 else "false")
+    e.send("ucinewgame")
+    e.send("position fen " + fen)
+    e.send("isready")
+    e.until("readyok")
+    e.send("go movetime %d" % movetime)
+    return last_nodes_and_time(e.until("bestmove", timeout=movetime / 1000.0 + 30))
+
+
+def measure(engines, positions, movetime):
+    """Per engine name, the (nodes, ms) of each position (None where not searched)."""
+    procs = []
+    for name, path in engines:
+        e = Uci(path)
+        e.set("Threads", 1)
+        procs.append((name, e))
+    results = {name: [] for name, _ in engines}
     for fen in positions:
-        c960 = is_chess960(fen)
-        if c960 and "UCI_Chess960" not in e.options:
-            skipped += 1
-            continue
-        e.set("UCI_Chess960", "true" if c960 else "false")
-        e.send("ucinewgame")
-        e.send("position fen " + fen)
-        e.send("isready")
-        e.until("readyok")
-        e.send("go movetime %d" % movetime)
-        got = last_nodes_and_time(e.until("bestmove", timeout=movetime / 1000.0 + 30))
-        if got:
-            nodes += got[0]
-            ms += got[1]
-            searched += 1
-    e.quit()
-    return nodes, ms, searched, skipped
+        for name, e in procs:
+            results[name].append(search_once(e, fen, movetime))
+    for _, e in procs:
+        e.quit()
+    return results
 
 
 def vorn_bench(path):
@@ -123,31 +133,44 @@ def main():
     bench = args.bench or os.path.join(os.path.dirname(args.vorn), "bench")
     positions = bench_positions()
 
-    rows = []
+    engines = []
     for name, path in [("vorn", args.vorn)] + [(p, shutil.which(p) or "/usr/games/" + p) for p in PEERS]:
         if not os.path.exists(path):
             print("%s: not found, skipped" % name)
             continue
-        nodes, ms, searched, skipped = measure(path, positions, args.movetime)
-        rows.append((name, nodes, ms, searched, skipped))
+        engines.append((name, path))
+    results = measure(engines, positions, args.movetime)
 
-    print("go movetime %d, %d positions, one thread" % (args.movetime, len(positions)))
+    print("go movetime %d, %d positions, one thread, engines in turn position by position" %
+          (args.movetime, len(positions)))
     print("%-16s %10s %14s %10s %12s" % ("engine", "positions", "nodes", "ms", "nps"))
     peer_best = 0.0
+    peer_best_name = None
     vorn_nps = 0.0
-    for name, nodes, ms, searched, skipped in rows:
+    for name, _ in engines:
+        got = [r for r in results[name] if r]
+        nodes = sum(r[0] for r in got)
+        ms = sum(r[1] for r in got)
+        skipped = len(positions) - len(got)
         nps = nodes * 1000.0 / ms if ms else 0.0
-        note = " (%d Chess960 positions skipped)" % skipped if skipped else ""
-        print("%-16s %10d %14d %10d %12.0f%s" % (name, searched, nodes, ms, nps, note))
+        note = " (%d positions not searched)" % skipped if skipped else ""
+        print("%-16s %10d %14d %10d %12.0f%s" % (name, len(got), nodes, ms, nps, note))
         if name == "vorn":
             vorn_nps = nps
-        else:
-            peer_best = max(peer_best, nps)
+        elif nps > peer_best:
+            peer_best, peer_best_name = nps, name
     if os.path.exists(bench):
         sig, nps = vorn_bench(bench)
         print("%-16s %10s %14s %10s %12.0f  (fixed depth, signature %s)" % ("vorn bench", "", "", "", nps, sig))
     if peer_best:
-        print("vorn / fastest peer: %.2f (go movetime)" % (vorn_nps / peer_best))
+        print("vorn / fastest peer (%s): %.2f (go movetime, totals)" % (peer_best_name, vorn_nps / peer_best))
+        logs = []
+        for mine, theirs in zip(results["vorn"], results[peer_best_name]):
+            if mine and theirs:
+                logs.append(math.log((mine[0] / mine[1]) / (theirs[0] / theirs[1])))
+        if logs:
+            print("vorn / %s per position: geometric mean %.2f over %d positions" %
+                  (peer_best_name, math.exp(sum(logs) / len(logs)), len(logs)))
 
 
 if __name__ == "__main__":
