@@ -159,6 +159,13 @@ const int bit_scan_table[64] = {
     25, 57, 48, 13, 10, 39,  8, 44, 20, 47, 38, 22, 17, 37, 36, 26,
 };
 
+const Bitboard square_bit_table[64] = {
+#define VORN_BITS8(n) bit(n), bit(n + 1), bit(n + 2), bit(n + 3), bit(n + 4), bit(n + 5), bit(n + 6), bit(n + 7)
+    VORN_BITS8(0),  VORN_BITS8(8),  VORN_BITS8(16), VORN_BITS8(24),
+    VORN_BITS8(32), VORN_BITS8(40), VORN_BITS8(48), VORN_BITS8(56),
+#undef VORN_BITS8
+};
+
 AttackTables attack_tables;
 #ifdef VORN_LINE_INDEX_32
 // The pairs find_line_multipliers below draws, [square][line] = {low, high}: kept here so

@@ -5,6 +5,17 @@
 namespace vorn {
 
 extern const int bit_scan_table[64];
+extern const Bitboard square_bit_table[64];
+
+// bit(s) by a table load on 32-bit x86, where a variable 64-bit shift takes a double shift
+// and two selects; the shift itself elsewhere.
+inline Bitboard square_bit(int s) {
+#if defined(__i386__)
+  return square_bit_table[s];
+#else
+  return bit(s);
+#endif
+}
 
 // The set must not be empty. Scan instructions where the compiler offers them: one on
 // 64-bit x86 and ARM, one per 32-bit half elsewhere (a 64-bit scan there would be a

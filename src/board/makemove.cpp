@@ -2,6 +2,7 @@
 // fixed sequences of table loads and bit operations (no loops, few branches).
 #include "board/makemove.h"
 
+#include "bitboard/bitops.h"
 #include "board/checks.h"
 #include "board/zobrist.h"
 
@@ -58,9 +59,9 @@ void make_move(Position& pos, Move m) {
       const int k_from = pos.castle_origin[c][2];
       const int r_from = pos.castle_origin[c][castle_wing(m, c)];
       const int k_to = castle_king_dest[m], r_to = castle_rook_dest[m];
-      pos.pieces[c][KING] ^= bit(k_from) ^ bit(k_to);
-      pos.pieces[c][ROOK] ^= bit(r_from) ^ bit(r_to);
-      pos.pieces[c][0] = (pos.pieces[c][0] & ~(bit(k_from) | bit(r_from))) | bit(k_to) | bit(r_to);
+      pos.pieces[c][KING] ^= square_bit(k_from) ^ square_bit(k_to);
+      pos.pieces[c][ROOK] ^= square_bit(r_from) ^ square_bit(r_to);
+      pos.pieces[c][0] = (pos.pieces[c][0] & ~(square_bit(k_from) | square_bit(r_from))) | square_bit(k_to) | square_bit(r_to);
       pos.board[k_from] = NO_PIECE;
       pos.board[r_from] = NO_PIECE;
       pos.board[k_to] = KING;
@@ -75,7 +76,7 @@ void make_move(Position& pos, Move m) {
     const int f = move_from(m), t = move_to(m), p = move_piece(m), x = move_captured(m);
     const int q = move_promotion(m);
     const int placed = q ? q : p;  // the type that ends up on t
-    const Bitboard fb = bit(f), tb = bit(t);
+    const Bitboard fb = square_bit(f), tb = square_bit(t);
 
     pos.board[f] = NO_PIECE;
     pos.board[t] = uint8_t(placed);
@@ -112,8 +113,8 @@ void make_move(Position& pos, Move m) {
         pawn_key ^= zobrist.piece_key[c][PAWN][t];
         if (t == old_ep) {
           const int s = t + pawn_back[c];
-          pos.pieces[o][PAWN] ^= bit(s);
-          pos.pieces[o][0] ^= bit(s);
+          pos.pieces[o][PAWN] ^= square_bit(s);
+          pos.pieces[o][0] ^= square_bit(s);
           pos.board[s] = NO_PIECE;
           key ^= zobrist.piece_key[o][PAWN][s];
           pawn_key ^= zobrist.piece_key[o][PAWN][s];
@@ -188,9 +189,9 @@ void unmake_move(Position& pos) {
       const int k_from = pos.castle_origin[c][2];
       const int r_from = pos.castle_origin[c][castle_wing(m, c)];
       const int k_to = castle_king_dest[m], r_to = castle_rook_dest[m];
-      pos.pieces[c][KING] ^= bit(k_to) ^ bit(k_from);
-      pos.pieces[c][ROOK] ^= bit(r_to) ^ bit(r_from);
-      pos.pieces[c][0] = (pos.pieces[c][0] & ~(bit(k_to) | bit(r_to))) | bit(k_from) | bit(r_from);
+      pos.pieces[c][KING] ^= square_bit(k_to) ^ square_bit(k_from);
+      pos.pieces[c][ROOK] ^= square_bit(r_to) ^ square_bit(r_from);
+      pos.pieces[c][0] = (pos.pieces[c][0] & ~(square_bit(k_to) | square_bit(r_to))) | square_bit(k_from) | square_bit(r_from);
       pos.board[k_to] = NO_PIECE;
       pos.board[r_to] = NO_PIECE;
       pos.board[k_from] = KING;
@@ -201,7 +202,7 @@ void unmake_move(Position& pos) {
     const int f = move_from(m), t = move_to(m), p = move_piece(m), x = move_captured(m);
     const int q = move_promotion(m);
     const int placed = q ? q : p;
-    const Bitboard fb = bit(f), tb = bit(t);
+    const Bitboard fb = square_bit(f), tb = square_bit(t);
 
     pos.board[f] = uint8_t(p);
     pos.board[t] = uint8_t(x);
@@ -218,8 +219,8 @@ void unmake_move(Position& pos) {
     if (p == KING) pos.king_square[c] = int8_t(f);
     if (p == PAWN && t == pos.ep_square) {
       const int s = t + pawn_back[c];
-      pos.pieces[o][PAWN] ^= bit(s);
-      pos.pieces[o][0] ^= bit(s);
+      pos.pieces[o][PAWN] ^= square_bit(s);
+      pos.pieces[o][0] ^= square_bit(s);
       pos.material[o] += piece_value[PAWN];
       pos.board[s] = PAWN;
     }

@@ -50,7 +50,7 @@ inline ScoredMove* put_quiets(ScoredMove* out, int from, int piece, Bitboard tar
 
 // A pinned piece keeps only the squares of its pin line (the whole line through it).
 inline Bitboard pin_filter(Bitboard pinned, int s, int king) {
-  return (pinned & bit(s)) ? line_attack(s, line_type(s, king), 0) : ~Bitboard(0);
+  return (pinned & square_bit(s)) ? line_attack(s, line_type(s, king), 0) : ~Bitboard(0);
 }
 
 inline Move double_step(const Position& pos, int to, int from, int passed) {
@@ -118,8 +118,8 @@ ScoredMove* pawn_captures(const Position& pos, Bitboard pinned, ScoredMove* out)
   while (takers) {
     int from = pop_lsb(takers);
     Bitboard targets = pawn_attacks(from, us) & their & pin_filter(pinned, from, king);
-    if ((ep_capturers & bit(from)) && ep_capture_legal(pos, from)) targets |= bit(ep);
-    if (bit(from) & (us == WHITE ? RANK_7 : RANK_2)) {
+    if ((ep_capturers & square_bit(from)) && ep_capture_legal(pos, from)) targets |= square_bit(ep);
+    if (square_bit(from) & (us == WHITE ? RANK_7 : RANK_2)) {
       while (targets) {
         int to = pop_lsb(targets);
         out = put_promotions(out, to, from, pos.board[to]);
@@ -134,7 +134,7 @@ ScoredMove* pawn_captures(const Position& pos, Bitboard pinned, ScoredMove* out)
 ScoredMove* king_captures(const Position& pos, ScoredMove* out) {
   const int us = pos.side, them = us ^ 1, king = pos.king_square[us];
   // The king is lifted so that a square behind it on a checking line counts as attacked.
-  const Bitboard lifted = pos.occupied & ~bit(king);
+  const Bitboard lifted = pos.occupied & ~square_bit(king);
   Bitboard targets = king_attacks(king) & pos.pieces[them][0];
   while (targets) {
     int to = pop_lsb(targets);
@@ -184,14 +184,14 @@ ScoredMove* pawn_pushes(const Position& pos, Bitboard pinned, ScoredMove* out) {
   while (pushers) {
     int from = pop_lsb(pushers);
     int single = from + forward;
-    if (promoting & bit(from)) {
+    if (promoting & square_bit(from)) {
       out = put_promotions(out, single, from, 0);
       continue;
     }
     out = put(out, make_move_word(single, from, 0, PAWN));
-    if (doubles & bit(from)) {
+    if (doubles & square_bit(from)) {
       const int dbl = single + forward;
-      out = put(out, (risky & bit(dbl)) ? double_step(pos, dbl, from, single) : make_move_word(dbl, from, 0, PAWN));
+      out = put(out, (risky & square_bit(dbl)) ? double_step(pos, dbl, from, single) : make_move_word(dbl, from, 0, PAWN));
     }
   }
   return out;
@@ -231,14 +231,14 @@ ScoredMove* king_moves(const Position& pos, ScoredMove* out) {
       int rook = pos.castle_origin[us][wing];
       if (!(pos.castling & right) || rook >= 64) continue;
       int rook_to = castle_rook_to[us][wing], king_to = castle_king_to[us][wing];
-      Bitboard rook_path = rook == rook_to ? 0 : squares_between(rook, rook_to) | bit(rook_to);
-      if (rook_path & occ & ~bit(king)) continue;
-      Bitboard king_path = king == king_to ? 0 : squares_between(king, king_to) | bit(king_to);
-      if (king_path & occ & ~bit(rook)) continue;
+      Bitboard rook_path = rook == rook_to ? 0 : squares_between(rook, rook_to) | square_bit(rook_to);
+      if (rook_path & occ & ~square_bit(king)) continue;
+      Bitboard king_path = king == king_to ? 0 : squares_between(king, king_to) | square_bit(king_to);
+      if (king_path & occ & ~square_bit(rook)) continue;
       // With king and rook lifted; a king already on its destination is tested where it
       // stands, since the rook leaving may open a line onto it.
-      const Bitboard lifted = occ & ~bit(king) & ~bit(rook);
-      Bitboard test = king_path ? king_path : bit(king);
+      const Bitboard lifted = occ & ~square_bit(king) & ~square_bit(rook);
+      Bitboard test = king_path ? king_path : square_bit(king);
       bool safe = true;
       while (test) {
         if (square_attacked(pos, them, pop_lsb(test), lifted)) {
@@ -250,7 +250,7 @@ ScoredMove* king_moves(const Position& pos, ScoredMove* out) {
     }
   }
 
-  const Bitboard lifted = occ & ~bit(king);
+  const Bitboard lifted = occ & ~square_bit(king);
   Bitboard targets = king_attacks(king) & ~occ;
   while (targets) {
     int to = pop_lsb(targets);
@@ -265,7 +265,7 @@ ScoredMove* evasions(const Position& pos, Bitboard pinned, ScoredMove* out) {
   const Bitboard occ = pos.occupied;
   const Bitboard checkers = attackers_of(pos, them, king);
 
-  const Bitboard lifted = occ & ~bit(king);
+  const Bitboard lifted = occ & ~square_bit(king);
   Bitboard targets = king_attacks(king) & pos.pieces[them][0];
   while (targets) {
     int to = pop_lsb(targets);
@@ -278,7 +278,7 @@ ScoredMove* evasions(const Position& pos, Bitboard pinned, ScoredMove* out) {
     const int captured = pos.board[checker];
     while (takers) {
       int from = pop_lsb(takers);
-      if (pos.board[from] == PAWN && (bit(checker) & promotion_rank[us]))
+      if (pos.board[from] == PAWN && (square_bit(checker) & promotion_rank[us]))
         out = put_promotions(out, checker, from, captured);
       else
         out = put(out, make_move_word(checker, from, captured, pos.board[from]));
@@ -303,11 +303,11 @@ ScoredMove* evasions(const Position& pos, Bitboard pinned, ScoredMove* out) {
         bool two_step = false;
         const int behind = to + pawn_back[us];
         if (behind >= 0 && behind < 64) {
-          if (own[PAWN] & bit(behind)) {
+          if (own[PAWN] & square_bit(behind)) {
             pawn_from = behind;
-          } else if (!(occ & bit(behind)) && (bit(to) & ep_rank[them])) {
+          } else if (!(occ & square_bit(behind)) && (square_bit(to) & ep_rank[them])) {
             int two_behind = behind + pawn_back[us];
-            if (own[PAWN] & bit(two_behind)) {
+            if (own[PAWN] & square_bit(two_behind)) {
               pawn_from = two_behind;
               two_step = true;
             }
@@ -315,13 +315,13 @@ ScoredMove* evasions(const Position& pos, Bitboard pinned, ScoredMove* out) {
         }
         // A knight or slider moves onto the empty gap wherever it attacks it.
         Bitboard blockers = (own[KNIGHT] & knight_attacks(to)) | slider_attackers(pos, us, to, occ);
-        if (pawn_from != NO_SQUARE) blockers |= bit(pawn_from);
+        if (pawn_from != NO_SQUARE) blockers |= square_bit(pawn_from);
         blockers &= ~pinned;
         while (blockers) {
           int from = pop_lsb(blockers);
           if (from != pawn_from)
             out = put(out, make_move_word(to, from, 0, pos.board[from]));
-          else if (bit(to) & promotion_rank[us])
+          else if (square_bit(to) & promotion_rank[us])
             out = put_promotions(out, to, from, 0);
           else if (two_step)
             out = put(out, double_step(pos, to, from, behind));
