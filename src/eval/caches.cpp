@@ -54,17 +54,14 @@ void eval_cache_store(EvalCache& cache, Key key, int value) {
   slot.value = value;
 }
 
-const PawnInfo& pawn_info(const Position& pos, PawnCache& cache, EvalCounters& counts) {
-  counts.pawn_calls += 1;
-  const Key key = pos.pawn_key;
-  PawnInfo& slot = cache.storage[key & Key(cache.index_mask)];
-  if (slot.key == key) {
-    counts.pawn_hits += 1;
-    return slot;
-  }
+const PawnInfo& pawn_info_miss(const Position& pos, PawnInfo& slot) {
   compute_pawn_info(slot, pos.pieces[WHITE][PAWN], pos.pieces[BLACK][PAWN]);
-  slot.key = key;
+  slot.key = pos.pawn_key;
   return slot;
+}
+
+const PawnInfo& pawn_info(const Position& pos, PawnCache& cache, EvalCounters& counts) {
+  return pawn_info_inline(pos, cache, counts);
 }
 
 }  // namespace vorn

@@ -52,9 +52,26 @@ inline EvalCacheEntry& eval_cache_slot(const EvalCache& cache, Key key) {
 }
 void eval_cache_store(EvalCache& cache, Key key, int value);
 
+inline PawnInfo& pawn_cache_slot(const PawnCache& cache, Key key) { return cache.storage[key & Key(cache.index_mask)]; }
+
+// The pawn facts of pos computed into a cache slot, which takes pos's pawn key.
+const PawnInfo& pawn_info_miss(const Position& pos, PawnInfo& slot);
+
 // The pawn facts of pos from the cache, computed into it on a miss. The cache must have
 // storage: the tables are allocated before anything evaluates, and a failed
 // re-allocation keeps the previous table.
 const PawnInfo& pawn_info(const Position& pos, PawnCache& cache, EvalCounters& counts);
+
+// pawn_info for the evaluation: the look-up inline, the computation of a miss out of line.
+inline const PawnInfo& pawn_info_inline(const Position& pos, PawnCache& cache, EvalCounters& counts) {
+  counts.pawn_calls += 1;
+  const Key key = pos.pawn_key;
+  PawnInfo& slot = pawn_cache_slot(cache, key);
+  if (slot.key == key) {
+    counts.pawn_hits += 1;
+    return slot;
+  }
+  return pawn_info_miss(pos, slot);
+}
 
 }  // namespace vorn

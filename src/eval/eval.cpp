@@ -152,7 +152,7 @@ VORN_COUNT_CLONES int evaluate(Evaluator& ev, int alpha, int beta) {
   PawnInfo scratch;
   const PawnInfo* p;
   if (caches.pawn.storage) {
-    p = &pawn_info(pos, caches.pawn, counts);
+    p = &pawn_info_inline(pos, caches.pawn, counts);
   } else {
     compute_pawn_info(scratch, pos.pieces[WHITE][PAWN], pos.pieces[BLACK][PAWN]);
     p = &scratch;
