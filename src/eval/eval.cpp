@@ -162,17 +162,20 @@ VORN_COUNT_CLONES int evaluate(Evaluator& ev, int alpha, int beta) {
   s += 16 * count(wr & p->open_files) + 8 * count(wr & p->half_open[WHITE]);
   s -= 16 * count(br & p->open_files) + 8 * count(br & p->half_open[BLACK]);
 
-  // Passed pawns: advance bonus, less when a piece of the other side stops them.
-  for (Bitboard x = p->passed[WHITE]; x;) s += 10 * rank_of(pop_lsb(x));
-  s -= 10 * count(p->passed[WHITE] & (black >> 8));
+  // Passed pawns: advance bonus, less when a piece of the other side stops them. Most
+  // positions have none, so the whole term, the rooks' upward chains with it, is skipped.
+  const Bitboard wr_south = south_chain(wr, occ), br_south = south_chain(br, occ);
+  if (p->passed[WHITE] | p->passed[BLACK]) {
+    for (Bitboard x = p->passed[WHITE]; x;) s += 10 * rank_of(pop_lsb(x));
+    s -= 10 * count(p->passed[WHITE] & (black >> 8));
 
-  const Bitboard wr_north = north_chain(wr, occ), wr_south = south_chain(wr, occ);
-  const Bitboard br_north = north_chain(br, occ), br_south = south_chain(br, occ);
-  s += 10 * count(p->passed[WHITE] & wr_north) + 10 * count(p->passed[BLACK] & wr_south);
-  s -= 10 * count(p->passed[WHITE] & br_north) + 10 * count(p->passed[BLACK] & br_south);
+    const Bitboard wr_north = north_chain(wr, occ), br_north = north_chain(br, occ);
+    s += 10 * count(p->passed[WHITE] & wr_north) + 10 * count(p->passed[BLACK] & wr_south);
+    s -= 10 * count(p->passed[WHITE] & br_north) + 10 * count(p->passed[BLACK] & br_south);
 
-  for (Bitboard x = p->passed[BLACK]; x;) s -= 10 * (7 - rank_of(pop_lsb(x)));
-  s += 10 * count(p->passed[BLACK] & (white << 8));
+    for (Bitboard x = p->passed[BLACK]; x;) s -= 10 * (7 - rank_of(pop_lsb(x)));
+    s += 10 * count(p->passed[BLACK] & (white << 8));
+  }
 
   // Weak pawns: unsupported, not passed, on a file the enemy has no pawn on; worse when an
   // enemy piece sits in front of them.
