@@ -87,6 +87,17 @@ inline int bare_king_score(const Position& pos, int strong, int material_diff) {
 // bitops.h's hardware count: the instruction in evaluate's popcnt clone.
 inline int count(Bitboard b) { return popcount_hw(b); }
 
+// The pointer as if it were new to the compiler, on 32-bit x86: the fields behind it are
+// then read again where they are used. Without it that build keeps copies of them on the
+// stack, and the wide reads it takes them back with cannot be served from the narrow
+// spill stores.
+inline const PawnInfo* reread(const PawnInfo* p) {
+#if defined(__GNUC__) && defined(__i386__)
+  asm("" : "+r"(p));
+#endif
+  return p;
+}
+
 inline int for_side(const Position& pos, int white_view) { return pos.side == WHITE ? white_view : -white_view; }
 
 }  // namespace
@@ -179,6 +190,7 @@ VORN_COUNT_CLONES int evaluate(Evaluator& ev, int alpha, int beta) {
 
   // Weak pawns: unsupported, not passed, on a file the enemy has no pawn on; worse when an
   // enemy piece sits in front of them.
+  p = reread(p);
   const Bitboard black_pieces = black & ~pos.pieces[BLACK][PAWN];
   const Bitboard white_pieces = white & ~pos.pieces[WHITE][PAWN];
   const Bitboard weak_w = p->unsupported[WHITE] & ~p->passed[WHITE] & (p->open_files | p->half_open[BLACK]);
@@ -224,6 +236,7 @@ VORN_COUNT_CLONES int evaluate(Evaluator& ev, int alpha, int beta) {
 
   // King safety against queen and rook. The zone is built by shifting the king's bitboard,
   // so a king on the far rank simply has a smaller zone.
+  p = reread(p);
   if (pos.pieces[BLACK][QUEEN] && br) {
     const int k = pos.king_square[WHITE] & 63;
     const Bitboard zone = (pos.pieces[WHITE][KING] << 8) | pawn_attacks(k, WHITE);
