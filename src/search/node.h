@@ -37,9 +37,9 @@ inline MoveList& open_list(Worker& w, int ply) {
   return list;
 }
 
-// Starts loading the table bucket of the position just reached, and the evaluation and
-// pawn cache slots it will read; the child's probes follow a few steps later and would
-// otherwise each wait for memory in turn. Forced inline: as a call, the compiler takes a
+// Starts loading the table bucket of the position just reached, and the evaluation cache
+// slot it will read; the child's probes follow a few steps later and would otherwise each
+// wait for memory in turn. Forced inline: as a call, the compiler takes a
 // function that only prefetches for one without effect and drops the call altogether.
 [[gnu::always_inline]] inline void prefetch_bucket(const Worker& w) {
   const TranspositionTable& tt = *w.table;
