@@ -43,6 +43,9 @@ struct MoveList {
   Move hash_move;
   Bitboard pinned;
   Position* position;  // the position the moves belong to
+  // Set when the list stands for a longer one whose other entries are all skipped and come
+  // first: picking then leaves the unpicked moves in their order (see movelist_next).
+  int32_t keeps_order;
 };
 
 void movelist_init(MoveList& list, ScoredMove* storage, Position& position);

@@ -14,6 +14,7 @@ void movelist_init(MoveList& list, ScoredMove* storage, Position& position) {
   list.count = 0;
   list.select_limit = 0;
   list.picked = 0;
+  list.keeps_order = 0;
 }
 
 Move movelist_next(MoveList& list) {
@@ -32,7 +33,13 @@ Move movelist_next(MoveList& list) {
     }
     if (!best) return NULL_MOVE;
     ScoredMove chosen = *best;
-    *best = *list.cursor;
+    if (list.keeps_order) {
+      // The slot under the cursor would hold a skipped entry, which the swap would move to
+      // the chosen one's place: the moves in between keep their order.
+      for (ScoredMove* e = best; e > list.cursor; --e) *e = e[-1];
+    } else {
+      *best = *list.cursor;
+    }
     *list.cursor = chosen;
     ++list.cursor;
     ++list.picked;

@@ -394,4 +394,25 @@ void generate_captures(MoveList& list) {
   list.end = captures(pos, list.pinned, reach, pieces, list.end);
 }
 
+void generate_quiescence_moves(MoveList& list) {
+  const PushSets sets = push_sets(*list.position, list.pinned);
+  if (sets.promoting) {
+    generate_promotion_pushes(list);
+    generate_captures(list);
+    return;
+  }
+  const int nulls = popcount(sets.pushers) + popcount(sets.doubles);
+  ScoredMove* const first = list.end;
+  generate_captures(list);
+  const int captures = int(list.end - first);
+  if (captures <= nulls) {
+    list.keeps_order = first == list.begin;
+    if (list.keeps_order || nulls == 0) return;
+  }
+  // The full layout: the null moves ahead of the captures.
+  for (int i = captures - 1; i >= 0; --i) first[nulls + i] = first[i];
+  for (int i = 0; i < nulls; ++i) first[i].move = NULL_MOVE;
+  list.end += nulls;
+}
+
 }  // namespace vorn

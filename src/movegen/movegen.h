@@ -13,5 +13,10 @@ void generate_pawn_pushes(MoveList& list);
 void generate_promotion_pushes(MoveList& list);
 void generate_king_moves(MoveList& list);
 void generate_captures(MoveList& list);
+// generate_promotion_pushes then generate_captures, as the picker sees them. When no push
+// promotes and the captures are no more than the pushes, the pushes' null moves are left
+// out and the list marked to keep its order in picking, which picks the same moves in the
+// same order (the picker's cursor stays among the null moves until the captures are used).
+void generate_quiescence_moves(MoveList& list);
 
 }  // namespace vorn

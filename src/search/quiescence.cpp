@@ -48,8 +48,7 @@ int quiescence(Worker& w, int alpha, int beta, int ply, int eval) {
     if (stand_pat > alpha) alpha = stand_pat;
     if (move_stack_short(w, list)) return alpha;
     list.pinned = pinned_pieces(pos, pos.side, pos.king_square[pos.side]);
-    generate_promotion_pushes(list);  // only promotions are played here
-    generate_captures(list);
+    generate_quiescence_moves(list);  // captures, and pushes only where they promote
     score_captures_quiescence(list, pos);
     // The children's buckets load side by side while the moves are picked; a capture the
     // exchange test may still skip waits for its verdict.

@@ -417,7 +417,35 @@ void expect_promotion_layout(Position& pos, const std::string& where) {
   }
 }
 
-TEST(MoveGen, PromotionPushesKeepThePushLayout) {
+// The moves a picker takes from a quiescence list, best score first. Scores with many ties
+// (the captured type), under-promotion pushes skipped, as the search scores them.
+std::vector<Move> picks(MoveList& list) {
+  for (ScoredMove* e = list.begin; e != list.end; ++e) {
+    const Move m = e->move;
+    const bool skipped = m == NULL_MOVE || (move_promotion(m) && move_promotion(m) != QUEEN && !move_captured(m));
+    e->score = skipped ? SKIP_SCORE : move_captured(m);
+  }
+  list.select_limit = int32_t(list.end - list.begin);
+  std::vector<Move> order;
+  for (Move m = movelist_next(list); m != NULL_MOVE; m = movelist_next(list)) order.push_back(m);
+  return order;
+}
+
+// generate_quiescence_moves may leave the pushes' null moves out; the picker must still
+// take the same moves in the same order as from the full layout.
+void expect_quiescence_picks(Position& pos, const std::string& where) {
+  static ScoredMove full_slots[512], short_slots[512];
+  MoveList full, shortened;
+  movelist_init(full, full_slots, pos);
+  movelist_init(shortened, short_slots, pos);
+  full.pinned = shortened.pinned = pinned_pieces(pos, pos.side, pos.king_square[pos.side]);
+  generate_promotion_pushes(full);
+  generate_captures(full);
+  generate_quiescence_moves(shortened);
+  EXPECT_EQ(picks(shortened), picks(full)) << where;
+}
+
+TEST(MoveGen, PromotionPushesKeepThePushLayoutAndQuiescenceListsPickAlike) {
   std::vector<std::string> fens = data_fens();
   // Promotions beside double steps for either side, and a pinned pawn that may not push.
   fens.push_back("4k3/1P4P1/8/8/8/8/P2P3P/4K3 w - - 0 1");
@@ -429,6 +457,7 @@ TEST(MoveGen, PromotionPushesKeepThePushLayout) {
     ASSERT_EQ(parse_fen(pos, fen.c_str(), nullptr), 1) << fen;
     if (pos.in_check) continue;
     expect_promotion_layout(pos, fen);
+    expect_quiescence_picks(pos, fen);
     // And one move later, from the other side.
     static ScoredMove slots[256];
     MoveList list;
@@ -436,7 +465,10 @@ TEST(MoveGen, PromotionPushesKeepThePushLayout) {
     generate_moves(list);
     for (ScoredMove* e = list.begin; e != list.end; ++e) {
       make_move(pos, e->move);
-      if (!pos.in_check) expect_promotion_layout(pos, fen + " after a move");
+      if (!pos.in_check) {
+        expect_promotion_layout(pos, fen + " after a move");
+        expect_quiescence_picks(pos, fen + " after move " + std::to_string(e - list.begin));
+      }
       unmake_move(pos);
     }
   }
