@@ -402,12 +402,17 @@ TEST(MoveGen, CapturesAndPushesAloneMatchTheFullList) {
 
 // The quiescence search keeps the layout of the full push list (the picker's swaps depend
 // on it) but needs only the promotions: every other push must stand as the null move.
+// An empty list on slots with the pinned set stored, as the quiescence search opens one.
+MoveList pinned_list(ScoredMove* slots, Position& pos) {
+  MoveList list;
+  movelist_init(list, slots, pos);
+  list.pinned = pinned_pieces(pos, pos.side, pos.king_square[pos.side]);
+  return list;
+}
+
 void expect_promotion_layout(Position& pos, const std::string& where) {
   static ScoredMove full_slots[256], part_slots[256];
-  MoveList full, part;
-  movelist_init(full, full_slots, pos);
-  movelist_init(part, part_slots, pos);
-  full.pinned = part.pinned = pinned_pieces(pos, pos.side, pos.king_square[pos.side]);
+  MoveList full = pinned_list(full_slots, pos), part = pinned_list(part_slots, pos);
   generate_pawn_pushes(full);
   generate_promotion_pushes(part);
   ASSERT_EQ(part.end - part.begin, full.end - full.begin) << where;
@@ -435,10 +440,7 @@ std::vector<Move> picks(MoveList& list) {
 // take the same moves in the same order as from the full layout.
 void expect_quiescence_picks(Position& pos, const std::string& where) {
   static ScoredMove full_slots[512], short_slots[512];
-  MoveList full, shortened;
-  movelist_init(full, full_slots, pos);
-  movelist_init(shortened, short_slots, pos);
-  full.pinned = shortened.pinned = pinned_pieces(pos, pos.side, pos.king_square[pos.side]);
+  MoveList full = pinned_list(full_slots, pos), shortened = pinned_list(short_slots, pos);
   generate_promotion_pushes(full);
   generate_captures(full);
   generate_quiescence_moves(shortened);
