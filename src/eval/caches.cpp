@@ -54,7 +54,8 @@ void eval_cache_store(EvalCache& cache, Key key, int value) {
   slot.value = value;
 }
 
-const PawnInfo& pawn_info_miss(const Position& pos, PawnInfo& slot) {
+const PawnInfo& pawn_info_miss(const Position& pos, PawnCache& cache, PawnInfo& slot) {
+  cache.replaced = slot;
   compute_pawn_info(slot, pos.pieces[WHITE][PAWN], pos.pieces[BLACK][PAWN]);
   slot.key = pos.pawn_key;
   return slot;

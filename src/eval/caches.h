@@ -24,6 +24,7 @@ struct PawnCache {
   uint32_t slot_count;
   uint32_t index_mask;
   PawnInfo* storage;
+  PawnInfo replaced;  // what the last miss overwrote, for evaluate_withdraw
 };
 struct EvalCaches {
   EvalCache eval;
@@ -54,8 +55,9 @@ void eval_cache_store(EvalCache& cache, Key key, int value);
 
 inline PawnInfo& pawn_cache_slot(const PawnCache& cache, Key key) { return cache.storage[key & Key(cache.index_mask)]; }
 
-// The pawn facts of pos computed into a cache slot, which takes pos's pawn key.
-const PawnInfo& pawn_info_miss(const Position& pos, PawnInfo& slot);
+// The pawn facts of pos computed into a cache slot, which takes pos's pawn key; the
+// slot's previous contents are kept in the cache's `replaced`.
+const PawnInfo& pawn_info_miss(const Position& pos, PawnCache& cache, PawnInfo& slot);
 
 // The pawn facts of pos from the cache, computed into it on a miss. The cache must have
 // storage: the tables are allocated before anything evaluates, and a failed
@@ -71,7 +73,7 @@ inline const PawnInfo& pawn_info_inline(const Position& pos, PawnCache& cache, E
     counts.pawn_hits += 1;
     return slot;
   }
-  return pawn_info_miss(pos, slot);
+  return pawn_info_miss(pos, cache, slot);
 }
 
 }  // namespace vorn

@@ -258,4 +258,14 @@ VORN_COUNT_CLONES int evaluate(Evaluator& ev, int alpha, int beta) {
   return for_side(pos, s);
 }
 
+void evaluate_withdraw(Evaluator& ev, const EvalUndo& undo) {
+  EvalCaches& caches = ev.caches;
+  if (caches.eval.storage) eval_cache_slot(caches.eval, ev.pos.key) = undo.slot;
+  // A pawn look-up that was counted but not as a hit overwrote its slot.
+  const EvalCounters& now = ev.eval_counts;
+  if (now.pawn_calls != undo.counts.pawn_calls && now.pawn_hits == undo.counts.pawn_hits)
+    pawn_cache_slot(caches.pawn, ev.pos.pawn_key) = caches.pawn.replaced;
+  ev.eval_counts = undo.counts;
+}
+
 }  // namespace vorn

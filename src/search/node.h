@@ -50,7 +50,9 @@ inline MoveList& open_list(Worker& w, int ply) {
 // The same for the position a move would reach, before it is made.
 [[gnu::always_inline]] inline void prefetch_child(const Worker& w, Move m) {
   const TranspositionTable& tt = *w.table;
-  if (tt.storage) __builtin_prefetch(tt_bucket(tt, key_after_move(w.pos, m)));
+  const Key key = key_after_move(w.pos, m);
+  if (tt.storage) __builtin_prefetch(tt_bucket(tt, key));
+  if (w.caches.eval.storage) __builtin_prefetch(&eval_cache_slot(w.caches.eval, key));
 }
 
 // The table data of the worker's position, or 0.

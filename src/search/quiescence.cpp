@@ -16,28 +16,29 @@ int quiescence(Worker& w, int alpha, int beta, int ply, int eval) {
   check_limits(w, ply);
   MoveList& list = open_list(w, ply);
   here.pv[ply] = NULL_MOVE;
+  const bool in_check = pos.in_check != 0;
+
+  // The stand-pat evaluation comes before the table is read, so that the table bucket
+  // (on its way since the parent chose this move) has that long to arrive. The table
+  // seldom answers here; when it does, the evaluation is withdrawn and the caches and
+  // their counters read as if it had never been made.
+  const bool ahead = !in_check && eval == NO_EVAL;
+  EvalUndo undo;
+  if (ahead) eval = evaluate_ahead(w, alpha, beta, undo);
 
   if (const uint64_t d = probe(w)) {
     list.hash_move = tt_move(d);
     int flag = tt_flag(d);
     if (flag != TT_EMPTY && tt_depth(d) >= 1) {
       int value = tt_value_at(d, ply);
-      if (flag == TT_EXACT) {
+      if (flag == TT_EXACT || (flag == TT_UPPER && value <= alpha) || (flag == TT_LOWER && value >= beta)) {
         ++w.stats.tt_hit_count;
-        return value < beta ? value : beta;
-      }
-      if (flag == TT_UPPER && value <= alpha) {
-        ++w.stats.tt_hit_count;
-        return alpha;
-      }
-      if (flag == TT_LOWER && value >= beta) {
-        ++w.stats.tt_hit_count;
-        return beta;
+        if (ahead) evaluate_withdraw(w, undo);
+        return flag == TT_EXACT ? (value < beta ? value : beta) : flag == TT_UPPER ? alpha : beta;
       }
     }
   }
 
-  const bool in_check = pos.in_check != 0;
   if (in_check) {
     if (move_stack_short(w, list)) return static_eval(w, alpha, beta);
     generate_moves(list);

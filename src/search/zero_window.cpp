@@ -35,6 +35,12 @@ int search_zero_window(Worker& w, int beta, int ply, int depth) {
   MoveList& list = open_list(w, ply);
   if (is_draw(pos)) return 0;
 
+  // Where a null move may follow, its child is known before the table answers: its bucket
+  // loads meanwhile.
+  if (depth > 0 && !pos.in_check && w.plies[ply - 1].null_move_made == 0 && pos.material[WHITE] > NULL_MOVE_MATERIAL &&
+      pos.material[BLACK] > NULL_MOVE_MATERIAL)
+    prefetch_child(w, NULL_MOVE);
+
   bool null_veto = false;
   list.hash_move = 0;
   if (const uint64_t d = probe(w)) {

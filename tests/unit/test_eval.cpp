@@ -2,6 +2,7 @@
 // the bare-king endings and king safety.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -197,6 +198,45 @@ TEST(Evaluate, LazyExit) {
   // Within the margin the lazy exit does not answer.
   EXPECT_EQ(evaluate(e.worker, 300, 700), full);
   EXPECT_EQ(e.worker.eval_counts.eval_calls, calls + 8);
+}
+
+// An evaluation made ahead and withdrawn leaves both memo slots and the counters exactly as
+// they were, whether it hit, missed (over another position's entry) or took the lazy exit.
+TEST(Evaluate, WithdrawnEvaluationLeavesNoTrace) {
+  const char* fen = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 1 8";
+  struct Case {
+    const char* what;
+    bool eval_cached, pawns_cached;
+    int alpha, beta;
+  } cases[] = {
+      {"both miss", false, false, FULL_LOW, FULL_HIGH},
+      {"evaluation hit", true, true, FULL_LOW, FULL_HIGH},
+      {"pawn hit only", false, true, FULL_LOW, FULL_HIGH},
+      {"lazy exit", false, false, 500, 600},
+  };
+  for (const Case& c : cases) {
+    Engine& e = load(fen);
+    Evaluator& ev = e.worker;
+    clear_eval_cache(ev.caches.eval);
+    clear_pawn_cache(ev.caches.pawn);
+    const int expected = evaluate(ev, c.alpha, c.beta);
+    EvalCacheEntry& slot = eval_cache_slot(ev.caches.eval, ev.pos.key);
+    PawnInfo& pawn_slot = pawn_cache_slot(ev.caches.pawn, ev.pos.pawn_key);
+    // Another position's entries where this one's would go.
+    if (!c.eval_cached) slot = EvalCacheEntry{ev.pos.key ^ 0x9e3779b97f4a7c15ull, 77, 0};
+    if (!c.pawns_cached) pawn_slot = PawnInfo{ev.pos.pawn_key ^ 1, 1, {2, 3}, {4, 5}, {6, 7}};
+    const EvalCacheEntry slot_before = slot;
+    const PawnInfo pawn_before = pawn_slot;
+    const EvalCounters counts_before = ev.eval_counts;
+
+    EvalUndo undo;
+    EXPECT_EQ(evaluate_ahead(ev, c.alpha, c.beta, undo), expected) << c.what;
+    EXPECT_NE(ev.eval_counts.eval_calls, counts_before.eval_calls) << c.what;
+    evaluate_withdraw(ev, undo);
+    EXPECT_EQ(std::memcmp(&slot, &slot_before, sizeof slot), 0) << c.what;
+    EXPECT_EQ(std::memcmp(&pawn_slot, &pawn_before, sizeof pawn_slot), 0) << c.what;
+    EXPECT_EQ(std::memcmp(&ev.eval_counts, &counts_before, sizeof counts_before), 0) << c.what;
+  }
 }
 
 TEST(Evaluate, WorksWithoutCacheStorage) {
