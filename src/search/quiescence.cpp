@@ -18,13 +18,24 @@ int quiescence(Worker& w, int alpha, int beta, int ply, int eval) {
   here.pv[ply] = NULL_MOVE;
   const bool in_check = pos.in_check != 0;
 
-  // The stand-pat evaluation comes before the table is read, so that the table bucket
-  // (on its way since the parent chose this move) has that long to arrive. The table
-  // seldom answers here; when it does, the evaluation is withdrawn and the caches and
-  // their counters read as if it had never been made.
+  // The table seldom answers here, so the work that does not depend on it comes first and
+  // the table bucket (on its way since the parent chose this move) has that long to
+  // arrive: the stand-pat evaluation and, where it does not cut, the captures with their
+  // children's prefetches, which then load while this node waits. When the table does
+  // answer, the evaluation is withdrawn (the caches and their counters read as if it had
+  // never been made) and the list is dropped.
   const bool ahead = !in_check && eval == NO_EVAL;
   EvalUndo undo;
   if (ahead) eval = evaluate_ahead(w, alpha, beta, undo);
+  bool generated = false;
+  if (!in_check && eval < beta && !move_stack_short(w, list)) {
+    list.pinned = pinned_pieces(pos, pos.side, pos.king_square[pos.side]);
+    generate_quiescence_moves(list);  // captures, and pushes only where they promote
+    score_captures_quiescence(list, pos);
+    for (const ScoredMove* sm = list.begin; sm != list.end; ++sm)
+      if (sm->score != SKIP_SCORE) prefetch_child(w, sm->move);
+    generated = true;
+  }
 
   if (const uint64_t d = probe(w)) {
     list.hash_move = tt_move(d);
@@ -44,17 +55,10 @@ int quiescence(Worker& w, int alpha, int beta, int ply, int eval) {
     generate_moves(list);
     score_moves(here, pos);
   } else {
-    int stand_pat = eval != NO_EVAL ? eval : static_eval(w, alpha, beta);
+    const int stand_pat = eval;
     if (stand_pat >= beta) return beta;
     if (stand_pat > alpha) alpha = stand_pat;
-    if (move_stack_short(w, list)) return alpha;
-    list.pinned = pinned_pieces(pos, pos.side, pos.king_square[pos.side]);
-    generate_quiescence_moves(list);  // captures, and pushes only where they promote
-    score_captures_quiescence(list, pos);
-    // The children's buckets load side by side while the moves are picked; a capture the
-    // exchange test may still skip waits for its verdict.
-    for (const ScoredMove* sm = list.begin; sm != list.end; ++sm)
-      if (sm->score != SKIP_SCORE) prefetch_child(w, sm->move);
+    if (!generated) return alpha;  // too little room left on the move stack
   }
 
   int flag = TT_UPPER;
