@@ -9,8 +9,15 @@
 
 namespace vorn {
 
-int quiescence(Worker& w, int alpha, int beta, int ply, int eval) {
-  if (ply >= MAX_PLY - 1) return static_eval(w, alpha, beta);
+namespace {
+
+// LEAF: the node is a zero-window node of depth 0 that hands over to quiescence without
+// having read the table (search_zero_window's leaf shortcut). The table is then read once,
+// here, and tested by the zero-window node's rules, which answer wherever an entry exists
+// and so leave nothing for quiescence's own test.
+template <bool LEAF>
+inline int quiescence_node(Worker& w, int alpha, int beta, int ply, int eval) {
+  if (!LEAF && ply >= MAX_PLY - 1) return static_eval(w, alpha, beta);
   Position& pos = w.pos;
   PlyState& here = w.plies[ply];
   check_limits(w, ply);
@@ -37,7 +44,20 @@ int quiescence(Worker& w, int alpha, int beta, int ply, int eval) {
     generated = true;
   }
 
-  if (const uint64_t d = probe(w)) {
+  if (LEAF) {
+    if (const uint64_t d = probe(w)) {
+      list.hash_move = tt_move(d);
+      const int flag = tt_flag(d);
+      if (flag != TT_EMPTY) {
+        const int value = tt_value_at(d, ply);
+        if (flag == TT_EXACT || (flag == TT_UPPER && value <= alpha) || (flag == TT_LOWER && value >= beta)) {
+          ++w.stats.tt_hit_count;
+          if (ahead) evaluate_withdraw(w, undo);
+          return flag == TT_EXACT ? (value < beta ? alpha : beta) : flag == TT_UPPER ? alpha : beta;
+        }
+      }
+    }
+  } else if (const uint64_t d = probe(w)) {
     list.hash_move = tt_move(d);
     int flag = tt_flag(d);
     if (flag != TT_EMPTY && tt_depth(d) >= 1) {
@@ -96,5 +116,13 @@ int quiescence(Worker& w, int alpha, int beta, int ply, int eval) {
   }
   return alpha;
 }
+
+}  // namespace
+
+int quiescence(Worker& w, int alpha, int beta, int ply, int eval) {
+  return quiescence_node<false>(w, alpha, beta, ply, eval);
+}
+
+int quiescence_leaf(Worker& w, int beta, int ply) { return quiescence_node<true>(w, beta - 1, beta, ply, NO_EVAL); }
 
 }  // namespace vorn

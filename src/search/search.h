@@ -60,6 +60,10 @@ bool check_mate_target(const Worker& w, int score);
 int search_pv(Worker& w, int alpha, int beta, int ply, int depth);
 int search_zero_window(Worker& w, int beta, int ply, int depth);
 int quiescence(Worker& w, int alpha, int beta, int ply, int eval);
+// A zero-window node of depth 0 before its table test (ply below MAX_PLY - 1): its table
+// test and then quiescence's search, the table read once, after the work that does not
+// depend on it.
+int quiescence_leaf(Worker& w, int beta, int ply);
 
 // The reports of a search, through its hooks. An iteration's lines are trimmed first
 // (see trim_pv_lines); a result names only a legal best move, and a ponder move only

@@ -34,6 +34,7 @@ int search_zero_window(Worker& w, int beta, int ply, int depth) {
   check_limits(w, ply);
   MoveList& list = open_list(w, ply);
   if (is_draw(pos)) return 0;
+  if (depth == 0 && ply < MAX_PLY - 1) return quiescence_leaf(w, beta, ply);
 
   // Where a null move may follow, its child is known before the table answers: its bucket
   // loads meanwhile.
