@@ -55,6 +55,14 @@ inline MoveList& open_list(Worker& w, int ply) {
   if (w.caches.eval.storage) __builtin_prefetch(&eval_cache_slot(w.caches.eval, key));
 }
 
+// prefetch_child for a capture or promotion, its key from capture_key_hint.
+[[gnu::always_inline]] inline void prefetch_capture_child(const Worker& w, Key base, Move m) {
+  const TranspositionTable& tt = *w.table;
+  const Key key = capture_key_hint(w.pos, base, m);
+  if (tt.storage) __builtin_prefetch(tt_bucket(tt, key));
+  if (w.caches.eval.storage) __builtin_prefetch(&eval_cache_slot(w.caches.eval, key));
+}
+
 // The table data of the worker's position, or 0.
 inline uint64_t probe(const Worker& w) { return tt_probe(*w.table, w.pos.key); }
 inline void store(Worker& w, int ply, int depth, int flag, int value, Move move) {
