@@ -77,4 +77,15 @@ int static_exchange(Move m, const Position& pos) {
   return gain[0];
 }
 
+// A pawn of the other side that guards the square is the first to take back, and after it
+// the taker is down by more than the pawn it could still take in turn: the sequence can
+// then only come out below zero, whatever follows.
+bool exchange_loses(Move m, const Position& pos) {
+  const int them = pos.side ^ 1, t = move_to(m);
+  if ((pawn_attacks(t, pos.side) & pos.pieces[them][PAWN]) &&
+      piece_value[pos.board[move_from(m)]] - piece_value[pos.board[t]] > piece_value[PAWN])
+    return true;
+  return static_exchange(m, pos) < 0;
+}
+
 }  // namespace vorn

@@ -91,7 +91,7 @@ inline int quiescence_node(Worker& w, int alpha, int beta, int ply, int eval) {
     any = true;
     // Captures by a more valuable piece are tried only when the exchange does not lose.
     if (!in_check && move_promotion(move) == 0 && move_captured(move) < move_piece(move) &&
-        static_exchange(move, pos) < 0) {
+        exchange_loses(move, pos)) {
       // A skipped move enters no node, so the poll that this count would get is taken here.
       if ((w.stats.node_count & w.poll_mask) == 0) poll_search(w, ply);
       continue;

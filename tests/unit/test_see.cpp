@@ -64,7 +64,9 @@ TEST(StaticExchange, Cases) {
   };
   for (const SeeCase& c : cases) {
     const Position& pos = load(c.fen);
-    EXPECT_EQ(static_exchange(move_on(pos, c.from, c.to), pos), c.expected) << c.fen << " " << c.from << c.to;
+    const Move m = move_on(pos, c.from, c.to);
+    EXPECT_EQ(static_exchange(m, pos), c.expected) << c.fen << " " << c.from << c.to;
+    EXPECT_EQ(exchange_loses(m, pos), c.expected < 0) << c.fen << " " << c.from << c.to;
   }
 }
 
@@ -77,7 +79,8 @@ TEST(StaticExchange, LeavesThePositionUntouched) {
 }
 
 // Every legal move of the perft positions and of a crowded slider position: the result
-// stays within the material on the board (the gain list never runs past its end).
+// stays within the material on the board (the gain list never runs past its end), and the
+// short answer of exchange_loses agrees with its sign.
 TEST(StaticExchange, BoundedOverManyPositions) {
   std::ifstream in(VORN_SOURCE_DIR "/tests/data/perft.epd");
   ASSERT_TRUE(in.good());
@@ -98,6 +101,7 @@ TEST(StaticExchange, BoundedOverManyPositions) {
       int v = static_exchange(sm->move, pos);
       EXPECT_LE(v, 30000) << fen;
       EXPECT_GE(v, -30000) << fen;
+      EXPECT_EQ(exchange_loses(sm->move, pos), v < 0) << fen << " " << sm->move;
       ++checked;
     }
   }
