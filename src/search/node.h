@@ -55,10 +55,10 @@ inline MoveList& open_list(Worker& w, int ply) {
   if (w.caches.eval.storage) __builtin_prefetch(&eval_cache_slot(w.caches.eval, key));
 }
 
-// prefetch_child for a capture or promotion, its key from capture_key_hint.
-[[gnu::always_inline]] inline void prefetch_capture_child(const Worker& w, Key base, Move m) {
+// prefetch_child for a move other than castling and the null move, its key from key_hint.
+[[gnu::always_inline]] inline void prefetch_hinted_child(const Worker& w, Key base, Move m) {
   const TranspositionTable& tt = *w.table;
-  const Key key = capture_key_hint(w.pos, base, m);
+  const Key key = key_hint(w.pos, base, m);
   if (tt.storage) __builtin_prefetch(tt_bucket(tt, key));
   if (w.caches.eval.storage) __builtin_prefetch(&eval_cache_slot(w.caches.eval, key));
 }

@@ -39,9 +39,9 @@ inline int quiescence_node(Worker& w, int alpha, int beta, int ply, int eval) {
     list.pinned = pinned_pieces(pos, pos.side, pos.king_square[pos.side]);
     generate_quiescence_moves(list);  // captures, and pushes only where they promote
     score_captures_quiescence(list, pos);
-    const Key base = capture_key_base(pos);
+    const Key base = key_hint_base(pos);
     for (const ScoredMove* sm = list.begin; sm != list.end; ++sm)
-      if (sm->score != SKIP_SCORE) prefetch_capture_child(w, base, sm->move);
+      if (sm->score != SKIP_SCORE) prefetch_hinted_child(w, base, sm->move);
     generated = true;
   }
 

@@ -136,6 +136,13 @@ int search_zero_window(Worker& w, int beta, int ply, int depth) {
       store(w, ply, depth, TT_LOWER, beta, move);
       return beta;
     }
+    // The first move has failed: most nodes where that happens search every move, so the
+    // children of the rest start loading now.
+    if (depth <= 2 && list.picked == 1) {
+      const Key base = key_hint_base(pos);
+      for (const ScoredMove* sm = list.cursor; sm != list.end; ++sm)
+        if (!is_special(sm->move)) prefetch_hinted_child(w, base, sm->move);
+    }
   }
   store(w, ply, depth, TT_UPPER, beta - 1, NULL_MOVE);
   return beta - 1;

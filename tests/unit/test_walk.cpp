@@ -111,18 +111,18 @@ struct Walk {
       const Move m = e->move;
       const Snapshot before(pos);
       const Key predicted = key_after_move(pos, m);
-      // The prefetch hint is exact for captures and promotions that keep the castling
-      // rights and do not take en passant.
-      const bool hinted = !is_special(m) && (move_captured(m) || move_promotion(m)) &&
+      // The prefetch hint is exact for the moves other than castling that keep the
+      // castling rights, do not take en passant and give no en-passant chance.
+      const bool hinted = !is_special(m) && !(m & EP_POSSIBLE) &&
                           !(move_piece(m) == PAWN && move_to(m) == pos.ep_square);
-      const Key hint = hinted ? capture_key_hint(pos, capture_key_base(pos), m) : 0;
+      const Key hint = hinted ? key_hint(pos, key_hint_base(pos), m) : 0;
       const int castling_before = pos.castling;
       make_move(pos, m);
       const int mover = pos.side ^ 1;
       if (!board_consistent(pos)) fail("board and bitboards disagree", m);
       else if (pos.key != compute_key(pos)) fail("key", m);
       else if (pos.key != predicted) fail("key predicted before the move", m);
-      else if (hinted && pos.castling == castling_before && hint != pos.key) fail("capture key hint", m);
+      else if (hinted && pos.castling == castling_before && hint != pos.key) fail("key hint", m);
       else if (pos.pawn_key != compute_pawn_key(pos)) fail("pawn key", m);
       else if (pos.material[0] != compute_material(pos, 0) || pos.material[1] != compute_material(pos, 1))
         fail("material", m);
