@@ -167,6 +167,153 @@ const Bitboard square_bit_table[64] = {
 };
 
 AttackTables attack_tables;
+
+namespace {
+// Rook ([0]) and bishop ([1]) multipliers per square, as find_slider_magic draws them.
+#if defined(__i386__)
+const uint32_t slider_multipliers_32[2][64][2] = {
+    {
+      {0x20080210u, 0x04002080u}, {0x61004001u, 0x01108020u},  // a1 b1
+      {0x00100208u, 0x20050090u}, {0x52800450u, 0x08006882u},  // c1 d1
+      {0x10402002u, 0x000440C0u}, {0x00808401u, 0x08802200u},  // e1 f1
+      {0x00404001u, 0x220200CCu}, {0x00800045u, 0x80022080u},  // g1 h1
+      {0x08084020u, 0x01400400u}, {0x80001004u, 0x50268848u},  // a2 b2
+      {0x08428020u, 0x22100884u}, {0x00320412u, 0x00401000u},  // c2 d2
+      {0x60102021u, 0x600A0084u}, {0x00008042u, 0x02807400u},  // e2 f2
+      {0x00620002u, 0x08014804u}, {0x000A0301u, 0x0002005Cu},  // g2 h2
+      {0x02400020u, 0x10900826u}, {0x40100040u, 0x20084020u},  // a3 b3
+      {0x08021010u, 0x44220010u}, {0x03411010u, 0x03401209u},  // c3 d3
+      {0x00200404u, 0x00084020u}, {0x83001404u, 0x0A211002u},  // e3 f3
+      {0x82000501u, 0x00010200u}, {0x04080201u, 0x00204403u},  // g3 h3
+      {0x40224682u, 0x42022180u}, {0x01246492u, 0x21020020u},  // a4 b4
+      {0x003240E2u, 0x32005082u}, {0x1C004905u, 0x06201004u},  // c4 d4
+      {0x0000E08Au, 0x70860018u}, {0x11180802u, 0x02001804u},  // e4 f4
+      {0x12010021u, 0x00420004u}, {0x30005082u, 0x08591054u},  // g4 h4
+      {0x8803E080u, 0x00400020u}, {0x400082C8u, 0x00802000u},  // a5 b5
+      {0x000024A4u, 0x00801002u}, {0x00080011u, 0x08100400u},  // c5 d5
+      {0x00028208u, 0x44800403u}, {0x00440A42u, 0x02001490u},  // e5 f5
+      {0x0090800Au, 0x21801100u}, {0x8012A451u, 0x20400080u},  // g5 h5
+      {0x0002811Cu, 0x80041000u}, {0x0040C020u, 0x44008080u},  // a6 b6
+      {0x54404024u, 0x09040801u}, {0x000040A2u, 0x01200400u},  // c6 d6
+      {0xC0024422u, 0x2012000Au}, {0x20008806u, 0x02120004u},  // e6 f6
+      {0x40000802u, 0x88210004u}, {0x02200049u, 0x02248080u},  // g6 h6
+      {0x00063080u, 0x00400480u}, {0x00462450u, 0x00810100u},  // a7 b7
+      {0x08310208u, 0x23040030u}, {0x60002094u, 0x20080820u},  // c7 d7
+      {0x50008049u, 0x04001010u}, {0x00010484u, 0x00420080u},  // e7 f7
+      {0x01808806u, 0x04030080u}, {0x80028001u, 0x20016080u},  // g7 h7
+      {0x01024021u, 0x00544082u}, {0x80804411u, 0x04802282u},  // a8 b8
+      {0x02040860u, 0x1892A101u}, {0x4040C82Eu, 0x00C02012u},  // c8 d8
+      {0x80022471u, 0x84120801u}, {0x40840001u, 0x00080447u},  // e8 f8
+      {0x14000082u, 0x08150001u}, {0x0C080065u, 0x2400C033u},  // g8 h8
+    },  // rook
+    {
+      {0x120401C8u, 0x08A10348u}, {0x04511212u, 0x00404011u},  // a1 b1
+      {0x40198202u, 0x02041180u}, {0x05081941u, 0x14084088u},  // c1 d1
+      {0x10611040u, 0x62208A21u}, {0x46010328u, 0x40824453u},  // e1 f1
+      {0x049A0610u, 0x02180000u}, {0x20101101u, 0x9003203Cu},  // g1 h1
+      {0x00202084u, 0x049A6041u}, {0x2A251004u, 0x88428020u},  // a2 b2
+      {0x00003001u, 0x21112010u}, {0x00220404u, 0x00C02008u},  // c2 d2
+      {0x80980202u, 0x90400002u}, {0x01810208u, 0x22080260u},  // e2 f2
+      {0x101040E4u, 0x0120190Cu}, {0x00010092u, 0x05101208u},  // g2 h2
+      {0x00081841u, 0x98380880u}, {0x006044E2u, 0x08021080u},  // a3 b3
+      {0x40110201u, 0x01020410u}, {0x04020804u, 0x50909100u},  // c3 d3
+      {0x22808184u, 0x10210021u}, {0x90483041u, 0x04014000u},  // e3 f3
+      {0x08244282u, 0x05100880u}, {0x211A200Bu, 0x04020300u},  // g3 h3
+      {0x00210420u, 0x08110423u}, {0x04100884u, 0x02080100u},  // a4 b4
+      {0x00080805u, 0x31005B00u}, {0x03840820u, 0x06020004u},  // c4 d4
+      {0x84342820u, 0x04202000u}, {0x10068200u, 0x01091002u},  // e4 f4
+      {0x01050130u, 0x04441200u}, {0x00010180u, 0x00460084u},  // g4 h4
+      {0x00102220u, 0x40185886u}, {0x21060920u, 0x04104200u},  // a5 b5
+      {0x00040036u, 0x05021414u}, {0x8062400Au, 0x01002200u},  // c5 d5
+      {0x0081020Au, 0x00040150u}, {0x10060241u, 0x11820082u},  // e5 f5
+      {0x10420082u, 0x40610B00u}, {0x00010421u, 0x02028446u},  // g5 h5
+      {0x00041006u, 0x90000801u}, {0x90020202u, 0x68402259u},  // a6 b6
+      {0x00548431u, 0x30202110u}, {0x401D0015u, 0x00880402u},  // c6 d6
+      {0x00204807u, 0x89004231u}, {0x004408A8u, 0x01440200u},  // e6 f6
+      {0x22115208u, 0x14501100u}, {0x02820242u, 0x12010424u},  // g6 h6
+      {0x40004108u, 0x22948000u}, {0x01004148u, 0x03104200u},  // a7 b7
+      {0x03100084u, 0x04060005u}, {0x68000482u, 0x904C2008u},  // c7 d7
+      {0x23800004u, 0x10C4082Au}, {0x07000410u, 0x04085808u},  // e7 f7
+      {0x004008C8u, 0x80C09011u}, {0x14029808u, 0x41004401u},  // g7 h7
+      {0x00004128u, 0x2402200Au}, {0x00D00221u, 0x14322018u},  // a8 b8
+      {0x02800022u, 0x40842400u}, {0x00000062u, 0x00841100u},  // c8 d8
+      {0x4000100Du, 0x40108240u}, {0x8A050006u, 0x200C0900u},  // e8 f8
+      {0x40000412u, 0x14014130u}, {0x00080188u, 0x4C004282u},  // g8 h8
+    },  // bishop
+};
+#else
+const uint64_t slider_multipliers[2][64] = {
+    {
+      0x1880001680C00521ull, 0x08C01000C0092000ull,  // a1 b1
+      0x04800C6001801000ull, 0x0880080280100004ull,  // c1 d1
+      0x0200082094B00200ull, 0x008002004C008003ull,  // e1 f1
+      0x07800A0001000080ull, 0x6080092040800100ull,  // g1 h1
+      0x0000800024400080ull, 0x1080802002400080ull,  // a2 b2
+      0x0002802000803000ull, 0x0016004010082200ull,  // c2 d2
+      0x8011001008010004ull, 0x2102001004190200ull,  // e2 f2
+      0x8200800500800200ull, 0x0022800041000080ull,  // g2 h2
+      0x0040008000608440ull, 0x0030C9401000A000ull,  // a3 b3
+      0x270202001080A041ull, 0x2121010022100018ull,  // c3 d3
+      0x0000050010080100ull, 0x0002008034002280ull,  // e3 f3
+      0x0002240010011208ull, 0x3080020004C08104ull,  // g3 h3
+      0x0016400080072490ull, 0x2004200980400180ull,  // a4 b4
+      0x1000600100401500ull, 0x4008010880100180ull,  // c4 d4
+      0x0001880080800400ull, 0x0020440080800200ull,  // e4 f4
+      0x2101000900420004ull, 0x0210014200028904ull,  // g4 h4
+      0x0181420082002100ull, 0x00201000224004C0ull,  // a5 b5
+      0x1002084062001080ull, 0x0840080082801000ull,  // c5 d5
+      0x0520440080800800ull, 0x0222000400808002ull,  // e5 f5
+      0x0005081004000211ull, 0x0030800140800900ull,  // g5 h5
+      0x0080104420084000ull, 0x0200402010004000ull,  // a6 b6
+      0x8030008020048010ull, 0x8000A91001010020ull,  // c6 d6
+      0x1000080095010010ull, 0x0002000204008080ull,  // e6 f6
+      0x4012000798120024ull, 0x0800008108D20024ull,  // g6 h6
+      0x4000408000210100ull, 0x0400A01440048080ull,  // a7 b7
+      0x8C00802000100080ull, 0x0806002048415200ull,  // c7 d7
+      0x0011800800040080ull, 0x1006001408900200ull,  // e7 f7
+      0x018010030A080400ull, 0x00000840B1040200ull,  // g7 h7
+      0x0201002310408009ull, 0x0598810200E040DAull,  // a8 b8
+      0x0901002006084011ull, 0x002100080C211001ull,  // c8 d8
+      0x0003000800060411ull, 0x05250004000A0801ull,  // e8 f8
+      0x3000021008408504ull, 0x8010D02114014082ull,  // g8 h8
+    },  // rook
+    {
+      0x0002100A02004201ull, 0x80501001810A4020ull,  // a1 b1
+      0x1004610409000A01ull, 0x0004040580000410ull,  // c1 d1
+      0x0205104008001041ull, 0x8002022A60020414ull,  // e1 f1
+      0x2102009008480211ull, 0x0212010058040C20ull,  // g1 h1
+      0x0201102218080080ull, 0x2802020808018080ull,  // a2 b2
+      0x0484100C20604018ull, 0x0A00840420800000ull,  // c2 d2
+      0x0030540420900090ull, 0x02C00A2220200004ull,  // e2 f2
+      0x00C0240A01100A80ull, 0x000008C108031002ull,  // g2 h2
+      0x0020004222120201ull, 0x0008002408083041ull,  // a3 b3
+      0x4208040902040013ull, 0x080180080204C0C6ull,  // c3 d3
+      0x9044104202020105ull, 0x0812810100A00110ull,  // e3 f3
+      0x7984880058043011ull, 0x02008009208C1010ull,  // g3 h3
+      0x002C30C040508124ull, 0x408C040002080821ull,  // a4 b4
+      0x0804020410008412ull, 0x2840040000410020ull,  // c4 d4
+      0x000408200400A002ull, 0x2004090000900282ull,  // e4 f4
+      0x4002810002084A00ull, 0x1000420221510400ull,  // g4 h4
+      0x5068241400420801ull, 0x0008421000080D00ull,  // a5 b5
+      0x120C084800040260ull, 0x0400400808008200ull,  // c5 d5
+      0x0040098022020020ull, 0xA010040040080B00ull,  // e5 f5
+      0x0049022480840404ull, 0x0058060089003080ull,  // g5 h5
+      0x006824900800C440ull, 0x4081043203002008ull,  // a6 b6
+      0x1045001090080200ull, 0x0000002013090802ull,  // c6 d6
+      0x0040281010C09400ull, 0x0010200083000088ull,  // e6 f6
+      0x2120040C0440C080ull, 0x0382888201841200ull,  // g6 h6
+      0x000100B010080208ull, 0x4411044104600080ull,  // a7 b7
+      0x0C00043211100090ull, 0x0043000084040000ull,  // c7 d7
+      0x010800A020445000ull, 0x0022400A140300A4ull,  // e7 f7
+      0x0085102C08088180ull, 0x4448100C82004080ull,  // g7 h7
+      0x9004A02814042080ull, 0x0001030049046080ull,  // a8 b8
+      0x40A0400201008800ull, 0x8000060400841100ull,  // c8 d8
+      0x4860006540108240ull, 0x10820184200C0900ull,  // e8 f8
+      0x00404284040C1148ull, 0x1020440282840082ull,  // g8 h8
+    },  // bishop
+};
+#endif
+}  // namespace
 #ifdef VORN_LINE_INDEX_32
 // The pairs find_line_multipliers below draws, [square][line] = {low, high}: kept here so
 // that a start only checks them instead of searching (about 50 ms of every start).
@@ -400,9 +547,84 @@ void build_between() {
 
 }  // namespace
 
+SliderMagic slider_magics[2][64];
+Bitboard slider_attacks[SLIDER_ENTRIES];
+
+namespace {
+
+// The squares of a slider kind's two lines: ranks and files, or the two diagonals.
+constexpr int slider_lines[2][2] = {{LINE_RANK, LINE_FILE}, {LINE_ANTIDIAGONAL, LINE_DIAGONAL}};
+
+// Fills one square's block from its multiplier(s); false where two subsets with different
+// attack sets share an index. `stamp` marks the entries written in this attempt.
+bool fill_slider(const SliderMagic& m, Bitboard* entries, int kind, int s, uint32_t* stamp, uint32_t attempt) {
+  const int l0 = slider_lines[kind][0], l1 = slider_lines[kind][1];
+  Bitboard occ = 0;
+  do {
+    const unsigned index = slider_index(m, occ);
+    const Bitboard attacks = line_attack(s, l0, occ) | line_attack(s, l1, occ);
+    if (stamp[index] != attempt) {
+      stamp[index] = attempt;
+      entries[index] = attacks;
+    } else if (entries[index] != attacks) {
+      return false;
+    }
+    occ = (occ - m.mask) & m.mask;
+  } while (occ);
+  return true;
+}
+
+// Sparse multipliers from a fixed sequence until one separates the square's subsets; it
+// runs only if a constant below fails its check, and finds the same ones every time.
+void find_slider_magic(SliderMagic& m, Bitboard* entries, int kind, int s, uint32_t* stamp, uint32_t& attempt) {
+  uint64_t state = 0x9E3779B97F4A7C15ull ^ uint64_t(kind * 64 + s + 1) * 0xD1B54A32D192ED03ull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (;;) {
+#if defined(__i386__)
+    m.low = uint32_t(next() & next() & next());
+    m.high = uint32_t(next() & next() & next());
+#else
+    m.multiplier = next() & next() & next();
+#endif
+    if (fill_slider(m, entries, kind, s, stamp, ++attempt)) return;
+  }
+}
+
+void build_slider_attacks() {
+  uint32_t stamp[4096] = {};  // a block has at most 4096 entries
+  uint32_t attempt = 0;
+  Bitboard* block = slider_attacks;
+  for (int kind = 0; kind < 2; ++kind) {
+    for (int s = 0; s < 64; ++s) {
+      SliderMagic& m = slider_magics[kind][s];
+      m.mask = line_mask[s][slider_lines[kind][0]] | line_mask[s][slider_lines[kind][1]];
+      const int bits = popcount(m.mask);
+#if defined(__i386__)
+      m.low = slider_multipliers_32[kind][s][0];
+      m.high = slider_multipliers_32[kind][s][1];
+      m.shift = uint32_t(32 - bits);
+#else
+      m.multiplier = slider_multipliers[kind][s];
+      m.shift = uint32_t(64 - bits);
+#endif
+      m.attacks = block;
+      if (!fill_slider(m, block, kind, s, stamp, ++attempt)) find_slider_magic(m, block, kind, s, stamp, attempt);
+      block += Bitboard(1) << bits;
+    }
+  }
+}
+
+}  // namespace
+
 void init_attack_tables() {
   build_line_types();
   build_slide_attacks();
+  build_slider_attacks();
   build_leapers();
   build_between();
 }

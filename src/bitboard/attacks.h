@@ -45,10 +45,40 @@ inline unsigned line_index(int s, int line, Bitboard empty) { return unsigned((e
 inline Bitboard line_attack(int s, int line, Bitboard occupied) {
   return attack_tables.slide_attacks[s][line_index(s, line, ~occupied & line_mask[s][line])][line];
 }
-inline Bitboard rook_attacks(int s, Bitboard occ) { return line_attack(s, LINE_RANK, occ) | line_attack(s, LINE_FILE, occ); }
-inline Bitboard bishop_attacks(int s, Bitboard occ) {
-  return line_attack(s, LINE_ANTIDIAGONAL, occ) | line_attack(s, LINE_DIAGONAL, occ);
+
+// A rook's or bishop's two lines in one look-up: the occupied interior squares of both,
+// multiplied and shifted, index the square's own block of slider_attacks, whose entries
+// are the unions of the two line look-ups. The multipliers are constants checked at
+// start-up (the 32-bit build has pairs of its own, one per half of the squares).
+enum SliderKind : int { SLIDER_ROOK = 0, SLIDER_BISHOP = 1 };
+constexpr int SLIDER_ENTRIES = 102400 + 5248;  // every subset of every rook mask, then of every bishop mask
+struct alignas(32) SliderMagic {  // one look-up reads one cache line of these
+  Bitboard mask;
+#if defined(__i386__)
+  uint32_t low, high;
+#else
+  uint64_t multiplier;
+#endif
+  const Bitboard* attacks;
+  uint32_t shift;
+};
+extern SliderMagic slider_magics[2][64];
+extern Bitboard slider_attacks[SLIDER_ENTRIES];
+
+inline unsigned slider_index(const SliderMagic& m, Bitboard occupied) {
+  const Bitboard x = occupied & m.mask;
+#if defined(__i386__)
+  return (uint32_t(x) * m.low ^ uint32_t(x >> 32) * m.high) >> m.shift;
+#else
+  return unsigned((x * m.multiplier) >> m.shift);
+#endif
 }
+inline Bitboard slider_attack(int kind, int s, Bitboard occupied) {
+  const SliderMagic& m = slider_magics[kind][s];
+  return m.attacks[slider_index(m, occupied)];
+}
+inline Bitboard rook_attacks(int s, Bitboard occ) { return slider_attack(SLIDER_ROOK, s, occ); }
+inline Bitboard bishop_attacks(int s, Bitboard occ) { return slider_attack(SLIDER_BISHOP, s, occ); }
 inline Bitboard queen_attacks(int s, Bitboard occ) { return rook_attacks(s, occ) | bishop_attacks(s, occ); }
 inline Bitboard knight_attacks(int s) { return attack_tables.knight_attacks[s]; }
 inline Bitboard king_attacks(int s) { return attack_tables.king_attacks[s]; }

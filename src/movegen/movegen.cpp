@@ -345,16 +345,17 @@ Bitboard pinned_pieces(const Position& pos, int colour, int king_square) {
   const Bitboard own = pos.pieces[colour][0];
   const Bitboard* enemy = pos.pieces[colour ^ 1];
   const Bitboard occ = pos.occupied;
-  const Bitboard rq = enemy[ROOK] | enemy[QUEEN], bq = enemy[BISHOP] | enemy[QUEEN];
   Bitboard pinned = 0;
-  for (int line = 0; line < 4; ++line) {
-    Bitboard sliders = line < 2 ? rq : bq;
-    if (!(sliders & line_attack(king_square, line, 0))) continue;
-    Bitboard seen = line_attack(king_square, line, occ);
-    Bitboard shields = seen & own;
+  // Both lines of a kind at once: the two lines through the king share no square, so
+  // lifting the shields of one leaves the other's look-up as it was.
+  for (int kind = SLIDER_ROOK; kind <= SLIDER_BISHOP; ++kind) {
+    const Bitboard sliders = enemy[QUEEN] | enemy[kind == SLIDER_ROOK ? ROOK : BISHOP];
+    if (!(sliders & slider_attack(kind, king_square, 0))) continue;
+    const Bitboard seen = slider_attack(kind, king_square, occ);
+    const Bitboard shields = seen & own;
     if (!shields) continue;
     // A slider that appears once the shields are lifted stands right behind one of them.
-    Bitboard pinners = line_attack(king_square, line, occ & ~shields) & sliders & ~seen;
+    Bitboard pinners = slider_attack(kind, king_square, occ & ~shields) & sliders & ~seen;
     while (pinners) pinned |= squares_between(king_square, pop_lsb(pinners)) & shields;
   }
   return pinned;

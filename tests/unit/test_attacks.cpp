@@ -11,7 +11,7 @@ namespace {
 
 constexpr int A1 = 0, B1 = 1, E1 = 4, G1 = 6, H1 = 7, A2 = 8, B2 = 9, B3 = 17, D3 = 19, F3 = 21;
 constexpr int A4 = 24, B4 = 25, C4 = 26, D4 = 27, E4 = 28, F4 = 29, G4 = 30, H4 = 31;
-constexpr int G7 = 54, A8 = 56, H8 = 63;
+constexpr int D5 = 35, G7 = 54, A8 = 56, H8 = 63;
 
 Bitboard squares(std::initializer_list<int> list) {
   Bitboard b = 0;
@@ -91,6 +91,23 @@ TEST(Attacks, LineLookupMatchesBoardWalk) {
     for (int s = 0; s < 64; ++s)
       for (int l = 0; l < 4; ++l) ASSERT_EQ(line_attack(s, l, occ), walk_line(s, l, occ)) << s << " " << l;
   }
+}
+
+// The one-look-up rook and bishop sets are the unions of their lines' walks, on sparse and
+// dense boards.
+TEST(Attacks, RookAndBishopLookupsMatchBoardWalk) {
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (int round = 0; round < 300; ++round) {
+    Bitboard occ = next_random(state);
+    if (round % 3 == 0) occ &= next_random(state);
+    if (round % 3 == 1) occ |= next_random(state);
+    for (int s = 0; s < 64; ++s) {
+      ASSERT_EQ(rook_attacks(s, occ), walk_line(s, 0, occ) | walk_line(s, 1, occ)) << s << " " << occ;
+      ASSERT_EQ(bishop_attacks(s, occ), walk_line(s, 2, occ) | walk_line(s, 3, occ)) << s << " " << occ;
+    }
+  }
+  EXPECT_EQ(rook_attacks(D4, ~Bitboard(0)), squares({D3, C4, E4, D5}));
+  EXPECT_EQ(bishop_attacks(H8, 0), 0x0040201008040201ull);
 }
 
 TEST(Attacks, LineLookupCases) {
