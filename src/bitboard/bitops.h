@@ -40,6 +40,19 @@ inline int pop_lsb(Bitboard& b) {
 
 inline int lsb(Bitboard b) { return pop_lsb(b); }
 
+// Calls visit(square) for every square of b, lowest first. The 32-bit x86 build walks the
+// two halves in turn with 32-bit operations: there a 64-bit set takes a pair of registers
+// (or a vector register) to test, clear and scan.
+template <typename Visit>
+inline void for_each_square(Bitboard b, Visit&& visit) {
+#if defined(__GNUC__) && defined(__i386__)
+  for (uint32_t x = uint32_t(b); x; x &= x - 1) visit(__builtin_ctz(x));
+  for (uint32_t x = uint32_t(b >> 32); x; x &= x - 1) visit(32 + __builtin_ctz(x));
+#else
+  while (b) visit(pop_lsb(b));
+#endif
+}
+
 // Portable count, no library call on any target.
 inline int popcount(Bitboard b) {
   b = b - ((b >> 1) & 0x5555555555555555ull);

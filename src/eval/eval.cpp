@@ -177,14 +177,14 @@ VORN_COUNT_CLONES int evaluate(Evaluator& ev, int alpha, int beta) {
   // positions have none, so the whole term, the rooks' upward chains with it, is skipped.
   const Bitboard wr_south = south_chain(wr, occ), br_south = south_chain(br, occ);
   if (p->passed[WHITE] | p->passed[BLACK]) {
-    for (Bitboard x = p->passed[WHITE]; x;) s += 10 * rank_of(pop_lsb(x));
+    for_each_square(p->passed[WHITE], [&](int sq) { s += 10 * rank_of(sq); });
     s -= 10 * count(p->passed[WHITE] & (black >> 8));
 
     const Bitboard wr_north = north_chain(wr, occ), br_north = north_chain(br, occ);
     s += 10 * count(p->passed[WHITE] & wr_north) + 10 * count(p->passed[BLACK] & wr_south);
     s -= 10 * count(p->passed[WHITE] & br_north) + 10 * count(p->passed[BLACK] & br_south);
 
-    for (Bitboard x = p->passed[BLACK]; x;) s -= 10 * (7 - rank_of(pop_lsb(x)));
+    for_each_square(p->passed[BLACK], [&](int sq) { s -= 10 * (7 - rank_of(sq)); });
     s += 10 * count(p->passed[BLACK] & (white << 8));
   }
 
@@ -219,8 +219,8 @@ VORN_COUNT_CLONES int evaluate(Evaluator& ev, int alpha, int beta) {
   s += 10 * count((bn | bb) & RANK_8);
 
   // Bishop mobility.
-  for (Bitboard x = wb; x;) s += 2 * count(bishop_attacks(pop_lsb(x), occ) & ~white);
-  for (Bitboard x = bb; x;) s -= 2 * count(bishop_attacks(pop_lsb(x), occ) & ~black);
+  for_each_square(wb, [&](int sq) { s += 2 * count(bishop_attacks(sq, occ) & ~white); });
+  for_each_square(bb, [&](int sq) { s -= 2 * count(bishop_attacks(sq, occ) & ~black); });
 
   // Connected rooks on the back rank: pieces still standing between them.
   if (n_wr == 2 && (wr & RANK_1) == wr) {

@@ -35,16 +35,13 @@ inline ScoredMove* put_promotions(ScoredMove* out, int to, int from, int capture
 
 inline ScoredMove* put_captures(ScoredMove* out, const Position& pos, int from, int piece, Bitboard targets) {
   const Move base = make_move_word(0, from, 0, piece);
-  while (targets) {
-    int to = pop_lsb(targets);
-    out = put(out, base | Move(to) | Move(pos.board[to]) << 12);
-  }
+  for_each_square(targets, [&](int to) { out = put(out, base | Move(to) | Move(pos.board[to]) << 12); });
   return out;
 }
 
 inline ScoredMove* put_quiets(ScoredMove* out, int from, int piece, Bitboard targets) {
   const Move base = make_move_word(0, from, 0, piece);
-  while (targets) out = put(out, base | Move(pop_lsb(targets)));
+  for_each_square(targets, [&](int to) { out = put(out, base | Move(to)); });
   return out;
 }
 
@@ -80,26 +77,16 @@ int piece_reach(const Position& pos, Bitboard pinned, PieceReach* reach) {
   const Bitboard* own = pos.pieces[us];
   const Bitboard occ = pos.occupied;
   int n = 0;
-  Bitboard knights = own[KNIGHT] & ~pinned;
-  while (knights) {
-    int from = pop_lsb(knights);
-    reach[n++] = {from, KNIGHT, knight_attacks(from)};
-  }
-  Bitboard bishops = own[BISHOP];
-  while (bishops) {
-    int from = pop_lsb(bishops);
+  for_each_square(own[KNIGHT] & ~pinned, [&](int from) { reach[n++] = {from, KNIGHT, knight_attacks(from)}; });
+  for_each_square(own[BISHOP], [&](int from) {
     reach[n++] = {from, BISHOP, bishop_attacks(from, occ) & pin_filter(pinned, from, king)};
-  }
-  Bitboard rooks = own[ROOK];
-  while (rooks) {
-    int from = pop_lsb(rooks);
+  });
+  for_each_square(own[ROOK], [&](int from) {
     reach[n++] = {from, ROOK, rook_attacks(from, occ) & pin_filter(pinned, from, king)};
-  }
-  Bitboard queens = own[QUEEN];
-  while (queens) {
-    int from = pop_lsb(queens);
+  });
+  for_each_square(own[QUEEN], [&](int from) {
     reach[n++] = {from, QUEEN, queen_attacks(from, occ) & pin_filter(pinned, from, king)};
-  }
+  });
   return n;
 }
 
@@ -115,19 +102,15 @@ ScoredMove* pawn_captures(const Position& pos, Bitboard pinned, ScoredMove* out)
   const int ep = pos.ep_square;
   if (ep != NO_SQUARE) ep_capturers = pawn_attacks(ep, them) & pawns;
   takers = (takers | ep_capturers) & pawns;
-  while (takers) {
-    int from = pop_lsb(takers);
+  for_each_square(takers, [&](int from) {
     Bitboard targets = pawn_attacks(from, us) & their & pin_filter(pinned, from, king);
     if ((ep_capturers & square_bit(from)) && ep_capture_legal(pos, from)) targets |= square_bit(ep);
     if (square_bit(from) & (us == WHITE ? RANK_7 : RANK_2)) {
-      while (targets) {
-        int to = pop_lsb(targets);
-        out = put_promotions(out, to, from, pos.board[to]);
-      }
+      for_each_square(targets, [&](int to) { out = put_promotions(out, to, from, pos.board[to]); });
     } else {
       out = put_captures(out, pos, from, PAWN, targets);
     }
-  }
+  });
   return out;
 }
 
@@ -135,11 +118,9 @@ ScoredMove* king_captures(const Position& pos, ScoredMove* out) {
   const int us = pos.side, them = us ^ 1, king = pos.king_square[us];
   // The king is lifted so that a square behind it on a checking line counts as attacked.
   const Bitboard lifted = pos.occupied & ~square_bit(king);
-  Bitboard targets = king_attacks(king) & pos.pieces[them][0];
-  while (targets) {
-    int to = pop_lsb(targets);
+  for_each_square(king_attacks(king) & pos.pieces[them][0], [&](int to) {
     if (!square_attacked(pos, them, to, lifted)) out = put(out, make_move_word(to, king, pos.board[to], KING));
-  }
+  });
   return out;
 }
 
@@ -178,22 +159,21 @@ inline PushSets push_sets(const Position& pos, Bitboard pinned) {
 ScoredMove* pawn_pushes(const Position& pos, Bitboard pinned, ScoredMove* out) {
   const int forward = -pawn_back[pos.side];
   const PushSets sets = push_sets(pos, pinned);
-  Bitboard pushers = sets.pushers;
+  const Bitboard pushers = sets.pushers;
   const Bitboard doubles = sets.doubles, promoting = sets.promoting;
   const Bitboard risky = doubles ? beside_enemy_pawns(pos) : 0;
-  while (pushers) {
-    int from = pop_lsb(pushers);
+  for_each_square(pushers, [&](int from) {
     int single = from + forward;
     if (promoting & square_bit(from)) {
       out = put_promotions(out, single, from, 0);
-      continue;
+      return;
     }
     out = put(out, make_move_word(single, from, 0, PAWN));
     if (doubles & square_bit(from)) {
       const int dbl = single + forward;
       out = put(out, (risky & square_bit(dbl)) ? double_step(pos, dbl, from, single) : make_move_word(dbl, from, 0, PAWN));
     }
-  }
+  });
   return out;
 }
 
@@ -251,11 +231,9 @@ ScoredMove* king_moves(const Position& pos, ScoredMove* out) {
   }
 
   const Bitboard lifted = occ & ~square_bit(king);
-  Bitboard targets = king_attacks(king) & ~occ;
-  while (targets) {
-    int to = pop_lsb(targets);
+  for_each_square(king_attacks(king) & ~occ, [&](int to) {
     if (!square_attacked(pos, them, to, lifted)) out = put(out, make_move_word(to, king, 0, KING));
-  }
+  });
   return out;
 }
 
@@ -266,23 +244,20 @@ ScoredMove* evasions(const Position& pos, Bitboard pinned, ScoredMove* out) {
   const Bitboard checkers = attackers_of(pos, them, king);
 
   const Bitboard lifted = occ & ~square_bit(king);
-  Bitboard targets = king_attacks(king) & pos.pieces[them][0];
-  while (targets) {
-    int to = pop_lsb(targets);
+  for_each_square(king_attacks(king) & pos.pieces[them][0], [&](int to) {
     if (!square_attacked(pos, them, to, lifted)) out = put(out, make_move_word(to, king, pos.board[to], KING));
-  }
+  });
 
   if (!(checkers & (checkers - 1))) {
     const int checker = lsb(checkers);
-    Bitboard takers = attackers_of(pos, us, checker, occ) & ~own[KING] & ~pinned;
+    const Bitboard takers = attackers_of(pos, us, checker, occ) & ~own[KING] & ~pinned;
     const int captured = pos.board[checker];
-    while (takers) {
-      int from = pop_lsb(takers);
+    for_each_square(takers, [&](int from) {
       if (pos.board[from] == PAWN && (square_bit(checker) & promotion_rank[us]))
         out = put_promotions(out, checker, from, captured);
       else
         out = put(out, make_move_word(checker, from, captured, pos.board[from]));
-    }
+    });
 
     const int ep = pos.ep_square;
     if (ep != NO_SQUARE && captured == PAWN && checker == ep + pawn_back[us]) {
