@@ -50,5 +50,8 @@ struct MoveList {
 
 void movelist_init(MoveList& list, ScoredMove* storage, Position& position);
 Move movelist_next(MoveList& list);
+// Picks m, if the unpicked moves hold it, as movelist_next would pick it when its score
+// were the highest, without reading any score; NULL_MOVE if m is not there.
+Move movelist_take(MoveList& list, Move m);
 
 }  // namespace vorn

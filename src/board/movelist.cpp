@@ -55,4 +55,21 @@ Move movelist_next(MoveList& list) {
   return NULL_MOVE;
 }
 
+Move movelist_take(MoveList& list, Move m) {
+  for (ScoredMove* e = list.cursor; e < list.end; ++e) {
+    if (e->move != m) continue;
+    const ScoredMove chosen = *e;
+    if (list.keeps_order) {
+      for (ScoredMove* x = e; x > list.cursor; --x) *x = x[-1];
+    } else {
+      *e = *list.cursor;
+    }
+    *list.cursor = chosen;
+    ++list.cursor;
+    ++list.picked;
+    return m;
+  }
+  return NULL_MOVE;
+}
+
 }  // namespace vorn

@@ -13,13 +13,12 @@ constexpr int32_t SCORE_QUEEN_PROMOTION = 32767;
 constexpr int32_t SCORE_KILLER = 50;
 constexpr int32_t SCORE_CASTLING = 30;
 
-}  // namespace
-
-void score_moves(PlyState& ply, const Position& pos) {
+// Scores the entries from `first` on; returns how many of them count as good moves.
+inline int score_from(PlyState& ply, const Position& pos, ScoredMove* first) {
   MoveList& list = ply.moves;
   const int side = pos.side;
   int good = 0;
-  for (ScoredMove* sm = list.begin; sm != list.end; ++sm) {
+  for (ScoredMove* sm = first; sm != list.end; ++sm) {
     const Move m = sm->move;
     int32_t score;
     bool is_good = true;
@@ -55,7 +54,22 @@ void score_moves(PlyState& ply, const Position& pos) {
     sm->score = score;
     good += is_good;
   }
-  list.select_limit = good + (int(list.count) - good) / 8;
+  return good;
+}
+
+inline void set_select_limit(MoveList& list, int good) { list.select_limit = good + (int(list.count) - good) / 8; }
+
+}  // namespace
+
+void score_moves(PlyState& ply, const Position& pos) {
+  MoveList& list = ply.moves;
+  set_select_limit(list, score_from(ply, pos, list.begin));
+}
+
+void score_moves_after_hash_move(PlyState& ply, const Position& pos) {
+  MoveList& list = ply.moves;
+  // The hash move is a good move wherever it stands.
+  set_select_limit(list, 1 + score_from(ply, pos, list.cursor));
 }
 
 void record_killer(PlyState& ply, Move move, bool is_mate) {

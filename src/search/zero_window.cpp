@@ -106,9 +106,17 @@ int search_zero_window(Worker& w, int beta, int ply, int depth) {
     return eval >= beta ? beta : beta - 1;
   }
   generate_moves(list);
-  score_moves(here, pos);
-  Move move = movelist_next(list);
-  if (move == NULL_MOVE) return pos.in_check ? ply - MATE : 0;
+  // The hash move, when it is in the list, is picked first whatever the other scores are,
+  // and it often ends the node: the others are scored only once it has failed.
+  Move move = list.hash_move ? movelist_take(list, list.hash_move) : NULL_MOVE;
+  bool scored = move == NULL_MOVE;
+  if (scored) {
+    score_moves(here, pos);
+    move = movelist_next(list);
+    if (move == NULL_MOVE) return pos.in_check ? ply - MATE : 0;
+  } else {
+    list.select_limit = INT32_MAX;  // not yet known; no entry is read in order before then
+  }
 
   const int d = depth < 63 ? depth : 63;
   for (; move != NULL_MOVE; move = movelist_next(list)) {
@@ -142,6 +150,10 @@ int search_zero_window(Worker& w, int beta, int ply, int depth) {
       const Key base = key_hint_base(pos);
       for (const ScoredMove* sm = list.cursor; sm != list.end; ++sm)
         if (!is_special(sm->move)) prefetch_hinted_child(w, base, sm->move);
+    }
+    if (!scored) {
+      score_moves_after_hash_move(here, pos);
+      scored = true;
     }
   }
   store(w, ply, depth, TT_UPPER, beta - 1, NULL_MOVE);

@@ -96,3 +96,24 @@ TEST(MoveList, MoveWordFields) {
 }
 
 }  // namespace
+
+// Taking a move leaves the list as picking it by the highest score would, in both layouts.
+TEST(MoveList, TakeMatchesPickingTheTopScore) {
+  for (int keeps_order = 0; keeps_order <= 1; ++keeps_order) {
+    Fixture picked, taken;
+    const int32_t top[5] = {5, 1, 9, 7, 2};
+    const int32_t unscored[5] = {0, 0, 0, 0, 0};
+    picked.fill(top, 5);
+    taken.fill(unscored, 5);
+    picked.list.keeps_order = taken.list.keeps_order = keeps_order;
+    picked.list.select_limit = 5;
+    EXPECT_EQ(movelist_next(picked.list), 0x8002u);
+    EXPECT_EQ(movelist_take(taken.list, 0x8002u), 0x8002u);
+    EXPECT_EQ(taken.list.picked, 1);
+    EXPECT_EQ(taken.list.cursor, taken.slots + 1);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(taken.slots[i].move, picked.slots[i].move) << keeps_order << " " << i;
+    EXPECT_EQ(movelist_take(taken.list, 0x8002u), NULL_MOVE);  // already picked
+    EXPECT_EQ(movelist_take(taken.list, 0x9000u), NULL_MOVE);  // never there
+    EXPECT_EQ(taken.list.picked, 1);
+  }
+}
