@@ -10,34 +10,15 @@ namespace vorn {
 
 namespace {
 
-// A 32-bit build reads and writes a word as two halves: a 64-bit atomic access there goes
-// through the vector unit and the stack. A word read half old, half new fails the key test
-// as a torn entry does.
-#if UINTPTR_MAX == 0xffffffffu
-using Half = uint32_t __attribute__((may_alias));
-inline uint64_t load_word(const uint64_t& word) {
-  const Half* h = reinterpret_cast<const Half*>(&word);
-  return uint64_t(__atomic_load_n(&h[0], __ATOMIC_RELAXED)) | uint64_t(__atomic_load_n(&h[1], __ATOMIC_RELAXED)) << 32;
-}
-inline void store_word(uint64_t& word, uint64_t value) {
-  Half* h = reinterpret_cast<Half*>(&word);
-  __atomic_store_n(&h[0], uint32_t(value), __ATOMIC_RELAXED);
-  __atomic_store_n(&h[1], uint32_t(value >> 32), __ATOMIC_RELAXED);
-}
-#else
-inline uint64_t load_word(const uint64_t& word) { return __atomic_load_n(&word, __ATOMIC_RELAXED); }
-inline void store_word(uint64_t& word, uint64_t value) { __atomic_store_n(&word, value, __ATOMIC_RELAXED); }
-#endif
-
 inline void write_entry(TTEntry& entry, Key key, uint64_t data) {
-  store_word(entry.data, data);
-  store_word(entry.key, key ^ data);
+  tt_store_word(entry.data, data);
+  tt_store_word(entry.key, key ^ data);
 }
 
 }  // namespace
 
-Key tt_entry_key(const TTEntry& entry) { return load_word(entry.key) ^ load_word(entry.data); }
-uint64_t tt_entry_data(const TTEntry& entry) { return load_word(entry.data); }
+Key tt_entry_key(const TTEntry& entry) { return tt_load_word(entry.key) ^ tt_load_word(entry.data); }
+uint64_t tt_entry_data(const TTEntry& entry) { return tt_load_word(entry.data); }
 
 uint64_t pack_tt_data(int flag, int depth, int sequence, Move move, int value) {
   return uint64_t(flag & 7) | uint64_t(depth & 0x7f) << 3 | uint64_t(sequence & 0xf) << 10 |
@@ -55,16 +36,6 @@ int tt_value_at(uint64_t d, int ply) {
 
 void next_search_sequence(TranspositionTable& tt) { tt.sequence = (tt.sequence + 1) & 15; }
 
-uint64_t tt_probe(const TranspositionTable& tt, Key key) {
-  if (!tt.storage) return 0;
-  const TTBucket& bucket = *tt_bucket(tt, key);
-  for (const TTEntry& entry : bucket.entries) {
-    const uint64_t data = load_word(entry.data);
-    if ((load_word(entry.key) ^ data) == key) return data;
-  }
-  return 0;
-}
-
 void tt_store(TranspositionTable& tt, Key key, int ply, int depth, int flag, int value, Move move) {
   if (!tt.storage) return;
   if (value > MATE_BOUND) value += ply - 1;
@@ -76,11 +47,11 @@ void tt_store(TranspositionTable& tt, Key key, int ply, int depth, int flag, int
   uint64_t datas[4];
   for (int i = 0; i < 4; ++i) {
     TTEntry& entry = bucket.entries[i];
-    const uint64_t d = load_word(entry.data);
+    const uint64_t d = tt_load_word(entry.data);
     datas[i] = d;
     const bool empty = tt_flag(d) == TT_EMPTY;
     if (empty) tt.fill_count += 1;
-    if (empty || (load_word(entry.key) ^ d) == key) {
+    if (empty || (tt_load_word(entry.key) ^ d) == key) {
       const Move keep = move ? move : tt_move(d);
       write_entry(entry, key, pack_tt_data(flag, depth, sequence, keep, value));
       return;

@@ -45,8 +45,39 @@ int tt_value_at(uint64_t d, int ply);
 
 inline const TTBucket* tt_bucket(const TranspositionTable& tt, Key key) { return &tt.storage[key & Key(tt.index_mask)]; }
 void next_search_sequence(TranspositionTable& tt);
+
+// Table words are read and written with relaxed atomic accesses: helper threads share the
+// table. A 32-bit build reads and writes a word as two halves: a 64-bit atomic access
+// there goes through the vector unit and the stack. A word read half old, half new fails
+// the key test as a torn entry does.
+#if UINTPTR_MAX == 0xffffffffu
+inline uint64_t tt_load_word(const uint64_t& word) {
+  using Half = uint32_t __attribute__((may_alias));
+  const Half* h = reinterpret_cast<const Half*>(&word);
+  return uint64_t(__atomic_load_n(&h[0], __ATOMIC_RELAXED)) | uint64_t(__atomic_load_n(&h[1], __ATOMIC_RELAXED)) << 32;
+}
+inline void tt_store_word(uint64_t& word, uint64_t value) {
+  using Half = uint32_t __attribute__((may_alias));
+  Half* h = reinterpret_cast<Half*>(&word);
+  __atomic_store_n(&h[0], uint32_t(value), __ATOMIC_RELAXED);
+  __atomic_store_n(&h[1], uint32_t(value >> 32), __ATOMIC_RELAXED);
+}
+#else
+inline uint64_t tt_load_word(const uint64_t& word) { return __atomic_load_n(&word, __ATOMIC_RELAXED); }
+inline void tt_store_word(uint64_t& word, uint64_t value) { __atomic_store_n(&word, value, __ATOMIC_RELAXED); }
+#endif
+
 // The data of the entry holding key, or 0 (a stored entry never has data 0: its flag is set).
-uint64_t tt_probe(const TranspositionTable& tt, Key key);
+inline uint64_t tt_probe(const TranspositionTable& tt, Key key) {
+  if (!tt.storage) return 0;
+  const TTBucket& bucket = *tt_bucket(tt, key);
+  for (const TTEntry& entry : bucket.entries) {
+    const uint64_t data = tt_load_word(entry.data);
+    if ((tt_load_word(entry.key) ^ data) == key) return data;
+  }
+  return 0;
+}
+
 // The key an entry was stored for, and its data, read once each.
 Key tt_entry_key(const TTEntry& entry);
 uint64_t tt_entry_data(const TTEntry& entry);
