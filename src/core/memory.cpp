@@ -51,9 +51,9 @@ void advise_large_pages(void* block, uint64_t bytes) {
 // fetch (calloc alone puts it across two), and a table of large pages starts on a large
 // page. The block calloc returned is kept in the word just before the slots, for
 // release_slots.
-void* allocate_slots(int megabytes, uint64_t slot_bytes, uint32_t& slot_count) {
+void* allocate_slots(int megabytes, uint64_t counted_bytes, uint64_t slot_bytes, uint32_t& slot_count) {
   if (megabytes < 0) return nullptr;
-  const uint64_t slots = table_slots_for_size(uint64_t(megabytes), slot_bytes);
+  const uint64_t slots = table_slots_for_size(uint64_t(megabytes), counted_bytes);
   if (slots > (uint64_t(1) << 31)) return nullptr;
   const uint64_t bytes = slots * slot_bytes;
   const uint64_t align = bytes >= LARGE_PAGE ? LARGE_PAGE : CACHE_LINE;

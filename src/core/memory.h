@@ -16,20 +16,23 @@ constexpr int TABLE_MB_MIN = 1, TABLE_MB_MAX = 8192;
 // Smallest power of two >= megabytes * 2^20 / slot_bytes (1 when that is 0 or 1).
 uint64_t table_slots_for_size(uint64_t megabytes, uint64_t slot_bytes);
 
-// A zeroed block of table_slots_for_size(megabytes, slot_bytes) slots, its count in
-// slot_count; null when it cannot be had (no memory, or a size the address space or a
-// 32-bit slot count cannot hold).
-void* allocate_slots(int megabytes, uint64_t slot_bytes, uint32_t& slot_count);
+// A zeroed block of table_slots_for_size(megabytes, counted_bytes) slots of slot_bytes
+// each, its count in slot_count; null when it cannot be had (no memory, or a size the
+// address space or a 32-bit slot count cannot hold). A table whose size counts its slots
+// at more bytes than they take (counted_bytes > slot_bytes) takes less memory than it names.
+void* allocate_slots(int megabytes, uint64_t counted_bytes, uint64_t slot_bytes, uint32_t& slot_count);
 // Releases a block of allocate_slots (null is allowed).
 void release_slots(void* slots_start);
 
 // Gives a table record (size_mb, slot_count, index_mask, storage) a new zeroed block of
-// megabytes; on failure the old block, size and storage stay and 0 is returned.
+// megabytes, its slots counted at counted_bytes each (by default their own size); on
+// failure the old block, size and storage stay and 0 is returned.
 template <class Table>
-int reallocate_table(Table& table, int megabytes) {
+int reallocate_table(Table& table, int megabytes,
+                     uint64_t counted_bytes = sizeof(std::remove_pointer_t<decltype(Table::storage)>)) {
   using Slot = std::remove_pointer_t<decltype(table.storage)>;
   uint32_t slots = 0;
-  void* block = allocate_slots(megabytes, sizeof(Slot), slots);
+  void* block = allocate_slots(megabytes, counted_bytes, sizeof(Slot), slots);
   if (!block) return 0;
   release_slots(table.storage);
   table.size_mb = megabytes;

@@ -19,7 +19,9 @@ void set_pawnless_entry(PawnCache& cache) {
 
 }  // namespace
 
-int allocate_eval_cache(EvalCache& cache, int megabytes) { return reallocate_table(cache, megabytes); }
+int allocate_eval_cache(EvalCache& cache, int megabytes) {
+  return reallocate_table(cache, megabytes, EVAL_CACHE_COUNTED_BYTES);
+}
 
 int allocate_pawn_cache(PawnCache& cache, int megabytes) {
   if (!reallocate_table(cache, megabytes)) return 0;
@@ -49,9 +51,8 @@ void free_pawn_cache(PawnCache& cache) {
 
 void eval_cache_store(EvalCache& cache, Key key, int value) {
   if (!cache.storage) return;
-  EvalCacheEntry& slot = eval_cache_slot(cache, key);
-  slot.key = key;
-  slot.value = value;
+  if (value < -32767 || value > 32767) return;
+  eval_cache_slot(cache, key) = eval_cache_entry(cache, key, value);
 }
 
 const PawnInfo& pawn_info_miss(const Position& pos, PawnCache& cache, PawnInfo& slot) {

@@ -2,16 +2,25 @@
 // (by pawn key). Both are pure memos: a search's results do not depend on their sizes.
 #pragma once
 #include "board/position.h"
+#include "core/memory.h"
 #include "eval/pawns.h"
 
 namespace vorn {
 
+// An entry is one word: the position key's bits above the slot index (the index is the
+// rest of the key, so together they are the whole key) and, in the low 16 bits, the value
+// (White's view) plus 32768, which is never 0, so that an empty word holds no position.
 struct EvalCacheEntry {
-  uint64_t key;
-  int32_t value;  // White's view
-  int32_t unused;
+  uint64_t word;
 };
-static_assert(sizeof(EvalCacheEntry) == 16, "eval cache entries are 16 bytes in both builds");
+static_assert(sizeof(EvalCacheEntry) == 8, "eval cache entries are 8 bytes in both builds");
+
+// The size option counts 16 bytes per entry (so a size gives the slot count, and the hits,
+// it always gave); an entry takes 8 of them, which halves the memory the look-ups spread
+// over. The smallest size still leaves the 16 value bits below the slot index.
+constexpr uint64_t EVAL_CACHE_COUNTED_BYTES = 16;
+static_assert((uint64_t(TABLE_MB_MIN) << 20) / EVAL_CACHE_COUNTED_BYTES >= (uint64_t(1) << 16),
+              "the slot index covers the value bits");
 
 struct EvalCache {
   int size_mb;
@@ -51,6 +60,17 @@ void free_pawn_cache(PawnCache& cache);
 inline EvalCacheEntry& eval_cache_slot(const EvalCache& cache, Key key) {
   return cache.storage[key & Key(cache.index_mask)];
 }
+// The entry of the position with this key and value, for its slot.
+inline EvalCacheEntry eval_cache_entry(const EvalCache& cache, Key key, int value) {
+  return EvalCacheEntry{(key & ~Key(cache.index_mask)) | uint64_t(value + 32768)};
+}
+// Whether an entry in key's slot holds that position.
+inline bool eval_entry_holds(const EvalCache& cache, EvalCacheEntry entry, Key key) {
+  return entry.word != 0 && ((entry.word ^ key) & ~Key(cache.index_mask)) == 0;
+}
+inline int eval_entry_value(EvalCacheEntry entry) { return int(entry.word & 0xffff) - 32768; }
+// Keeps a value for key. No evaluation comes near the 16-bit bounds; one beyond them would
+// simply not be kept.
 void eval_cache_store(EvalCache& cache, Key key, int value);
 
 inline PawnInfo& pawn_cache_slot(const PawnCache& cache, Key key) { return cache.storage[key & Key(cache.index_mask)]; }

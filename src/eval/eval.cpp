@@ -128,10 +128,10 @@ VORN_COUNT_CLONES int evaluate(Evaluator& ev, int alpha, int beta) {
   }
 
   if (caches.eval.storage) {
-    const EvalCacheEntry& slot = eval_cache_slot(caches.eval, pos.key);
-    if (slot.key == pos.key) {
+    const EvalCacheEntry slot = eval_cache_slot(caches.eval, pos.key);
+    if (eval_entry_holds(caches.eval, slot, pos.key)) {
       counts.eval_hits += 1;
-      return for_side(pos, slot.value);
+      return for_side(pos, eval_entry_value(slot));
     }
   }
 

@@ -175,16 +175,18 @@ TEST(Evaluate, SideToMoveTurnsTheSign) {
 TEST(Evaluate, LazyExit) {
   Engine& e = load("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
   clear_eval_cache(e.worker.caches.eval);
-  const EvalCacheEntry& slot = e.worker.caches.eval.storage[e.worker.pos.key & e.worker.caches.eval.index_mask];
+  const EvalCache& cache = e.worker.caches.eval;
+  const EvalCacheEntry& slot = eval_cache_slot(cache, e.worker.pos.key);
   uint64_t calls = e.worker.eval_counts.eval_calls, hits = e.worker.eval_counts.eval_hits;
 
   EXPECT_EQ(evaluate(e.worker, -10, 10), 520);
-  EXPECT_EQ(slot.key, 0u) << "the lazy value is not stored";
+  EXPECT_EQ(slot.word, 0u) << "the lazy value is not stored";
   EXPECT_EQ(e.worker.eval_counts.eval_calls, calls + 1);
 
   // Cached now, but material alone still settles the narrow window first.
   int full = evaluate(e.worker, FULL_LOW, FULL_HIGH);
-  EXPECT_EQ(slot.key, e.worker.pos.key);
+  EXPECT_TRUE(eval_entry_holds(cache, slot, e.worker.pos.key));
+  EXPECT_EQ(eval_entry_value(slot), full);
   EXPECT_NE(full, 520);
   EXPECT_EQ(evaluate(e.worker, -10, 10), 520);
   EXPECT_EQ(e.worker.eval_counts.eval_hits, hits);
@@ -223,7 +225,7 @@ TEST(Evaluate, WithdrawnEvaluationLeavesNoTrace) {
     EvalCacheEntry& slot = eval_cache_slot(ev.caches.eval, ev.pos.key);
     PawnInfo& pawn_slot = pawn_cache_slot(ev.caches.pawn, ev.pos.pawn_key);
     // Another position's entries where this one's would go.
-    if (!c.eval_cached) slot = EvalCacheEntry{ev.pos.key ^ 0x9e3779b97f4a7c15ull, 77, 0};
+    if (!c.eval_cached) slot = eval_cache_entry(ev.caches.eval, ev.pos.key ^ 0x9e3779b97f4a7c15ull, 77);
     if (!c.pawns_cached) pawn_slot = PawnInfo{ev.pos.pawn_key ^ 1, 1, {2, 3}, {4, 5}, {6, 7}};
     const EvalCacheEntry slot_before = slot;
     const PawnInfo pawn_before = pawn_slot;
@@ -237,6 +239,30 @@ TEST(Evaluate, WithdrawnEvaluationLeavesNoTrace) {
     EXPECT_EQ(std::memcmp(&pawn_slot, &pawn_before, sizeof pawn_slot), 0) << c.what;
     EXPECT_EQ(std::memcmp(&ev.eval_counts, &counts_before, sizeof counts_before), 0) << c.what;
   }
+}
+
+// An entry keeps the key bits its slot index does not give and the value: it holds its own
+// position only (not one that differs in a single high bit, and an empty slot holds none,
+// key 0 included), with the value back exactly up to the 16-bit bounds.
+TEST(EvalCache, EntryHoldsItsPositionAndValueOnly) {
+  Engine& e = engine();
+  EvalCache& cache = e.worker.caches.eval;
+  clear_eval_cache(cache);
+  const Key key = 0x9e3779b97f4a7c15ull;
+  for (int value : {-32767, -1, 0, 1, 520, 32767}) {
+    eval_cache_store(cache, key, value);
+    const EvalCacheEntry entry = eval_cache_slot(cache, key);
+    EXPECT_TRUE(eval_entry_holds(cache, entry, key)) << value;
+    EXPECT_EQ(eval_entry_value(entry), value);
+    EXPECT_FALSE(eval_entry_holds(cache, entry, key ^ (Key(1) << 63))) << value;
+    EXPECT_FALSE(eval_entry_holds(cache, entry, key ^ (Key(cache.index_mask) + 1))) << value;
+  }
+  EXPECT_FALSE(eval_entry_holds(cache, eval_cache_slot(cache, 0), 0));
+  EXPECT_FALSE(eval_entry_holds(cache, eval_cache_slot(cache, key ^ 1), key ^ 1));
+  // A value beyond the bounds is not kept; the slot keeps what it had.
+  eval_cache_store(cache, key, 40000);
+  EXPECT_EQ(eval_entry_value(eval_cache_slot(cache, key)), 32767);
+  clear_eval_cache(cache);
 }
 
 TEST(Evaluate, WorksWithoutCacheStorage) {

@@ -47,7 +47,7 @@ TEST(Tables, AllocateSetsGeometryAndClears) {
   EXPECT_EQ(e.worker.caches.pawn.index_mask, 16383u);
   for (uint32_t i = 0; i < e.search.tt.slot_count; i += 1021)
     for (const TTEntry& entry : e.search.tt.storage[i].entries) EXPECT_EQ(entry.key | entry.data, 0u);
-  EXPECT_EQ(e.worker.caches.eval.storage[e.worker.caches.eval.index_mask].key, 0u);
+  EXPECT_EQ(e.worker.caches.eval.storage[e.worker.caches.eval.index_mask].word, 0u);
   EXPECT_EQ(e.worker.caches.pawn.storage[e.worker.caches.pawn.index_mask].key, 0u);
   free_tables(e);
   EXPECT_EQ(e.search.tt.storage, nullptr);
