@@ -13,7 +13,7 @@ namespace {
 // lands in slot 0. Slot 0 of an empty cache therefore holds that structure's true facts
 // (every file open), so a pawnless position never reads an all-zero record.
 void set_pawnless_entry(PawnCache& cache) {
-  compute_pawn_info(cache.storage[0], 0, 0);
+  compute_pawn_entry(cache.storage[0], 0, 0);
   cache.storage[0].key = 0;
 }
 
@@ -24,7 +24,7 @@ int allocate_eval_cache(EvalCache& cache, int megabytes) {
 }
 
 int allocate_pawn_cache(PawnCache& cache, int megabytes) {
-  if (!reallocate_table(cache, megabytes)) return 0;
+  if (!reallocate_table(cache, megabytes, PAWN_CACHE_COUNTED_BYTES)) return 0;
   set_pawnless_entry(cache);  // the rest of the block comes cleared
   return 1;
 }
@@ -35,7 +35,7 @@ void clear_eval_cache(EvalCache& cache) {
 
 void clear_pawn_cache(PawnCache& cache) {
   if (!cache.storage) return;
-  std::memset(cache.storage, 0, size_t(cache.slot_count) * sizeof(PawnInfo));
+  std::memset(cache.storage, 0, size_t(cache.slot_count) * sizeof(PawnEntry));
   set_pawnless_entry(cache);
 }
 
@@ -55,15 +55,19 @@ void eval_cache_store(EvalCache& cache, Key key, int value) {
   eval_cache_slot(cache, key) = eval_cache_entry(cache, key, value);
 }
 
-const PawnInfo& pawn_info_miss(const Position& pos, PawnCache& cache, PawnInfo& slot) {
+const PawnEntry& pawn_entry_miss(const Position& pos, PawnCache& cache, PawnEntry& slot) {
   cache.replaced = slot;
-  compute_pawn_info(slot, pos.pieces[WHITE][PAWN], pos.pieces[BLACK][PAWN]);
+  compute_pawn_entry(slot, pos.pieces[WHITE][PAWN], pos.pieces[BLACK][PAWN]);
   slot.key = pos.pawn_key;
   return slot;
 }
 
-const PawnInfo& pawn_info(const Position& pos, PawnCache& cache, EvalCounters& counts) {
-  return pawn_info_inline(pos, cache, counts);
+const PawnEntry& pawn_entry(const Position& pos, PawnCache& cache, EvalCounters& counts) {
+  return pawn_entry_inline(pos, cache, counts);
+}
+
+PawnInfo pawn_info(const Position& pos, PawnCache& cache, EvalCounters& counts) {
+  return pawn_info_of(pawn_entry(pos, cache, counts), pos.pieces[WHITE][PAWN], pos.pieces[BLACK][PAWN]);
 }
 
 }  // namespace vorn

@@ -28,12 +28,15 @@ struct EvalCache {
   uint32_t index_mask;
   EvalCacheEntry* storage;
 };
+// Likewise the pawn cache's size option counts 64 bytes per entry, and an entry takes 32.
+constexpr uint64_t PAWN_CACHE_COUNTED_BYTES = 64;
+
 struct PawnCache {
   int size_mb;
   uint32_t slot_count;
   uint32_t index_mask;
-  PawnInfo* storage;
-  PawnInfo replaced;  // what the last miss overwrote, for evaluate_withdraw
+  PawnEntry* storage;
+  PawnEntry replaced;  // what the last miss overwrote, for evaluate_withdraw
 };
 struct EvalCaches {
   EvalCache eval;
@@ -73,27 +76,29 @@ inline int eval_entry_value(EvalCacheEntry entry) { return int(entry.word & 0xff
 // simply not be kept.
 void eval_cache_store(EvalCache& cache, Key key, int value);
 
-inline PawnInfo& pawn_cache_slot(const PawnCache& cache, Key key) { return cache.storage[key & Key(cache.index_mask)]; }
+inline PawnEntry& pawn_cache_slot(const PawnCache& cache, Key key) { return cache.storage[key & Key(cache.index_mask)]; }
 
-// The pawn facts of pos computed into a cache slot, which takes pos's pawn key; the
-// slot's previous contents are kept in the cache's `replaced`.
-const PawnInfo& pawn_info_miss(const Position& pos, PawnCache& cache, PawnInfo& slot);
+// The record of pos's pawn structure computed into a cache slot, which takes pos's pawn
+// key; the slot's previous contents are kept in the cache's `replaced`.
+const PawnEntry& pawn_entry_miss(const Position& pos, PawnCache& cache, PawnEntry& slot);
 
-// The pawn facts of pos from the cache, computed into it on a miss. The cache must have
-// storage: the tables are allocated before anything evaluates, and a failed
+// The record of pos's pawn structure from the cache, computed into it on a miss. The cache
+// must have storage: the tables are allocated before anything evaluates, and a failed
 // re-allocation keeps the previous table.
-const PawnInfo& pawn_info(const Position& pos, PawnCache& cache, EvalCounters& counts);
+const PawnEntry& pawn_entry(const Position& pos, PawnCache& cache, EvalCounters& counts);
+// The facts of pos's pawn structure, through the cache.
+PawnInfo pawn_info(const Position& pos, PawnCache& cache, EvalCounters& counts);
 
-// pawn_info for the evaluation: the look-up inline, the computation of a miss out of line.
-inline const PawnInfo& pawn_info_inline(const Position& pos, PawnCache& cache, EvalCounters& counts) {
+// pawn_entry for the evaluation: the look-up inline, the computation of a miss out of line.
+inline const PawnEntry& pawn_entry_inline(const Position& pos, PawnCache& cache, EvalCounters& counts) {
   counts.pawn_calls += 1;
   const Key key = pos.pawn_key;
-  PawnInfo& slot = pawn_cache_slot(cache, key);
+  PawnEntry& slot = pawn_cache_slot(cache, key);
   if (slot.key == key) {
     counts.pawn_hits += 1;
     return slot;
   }
-  return pawn_info_miss(pos, cache, slot);
+  return pawn_entry_miss(pos, cache, slot);
 }
 
 }  // namespace vorn

@@ -87,17 +87,6 @@ inline int bare_king_score(const Position& pos, int strong, int material_diff) {
 // bitops.h's hardware count: the instruction in evaluate's popcnt clone.
 inline int count(Bitboard b) { return popcount_hw(b); }
 
-// The pointer as if it were new to the compiler, on 32-bit x86: the fields behind it are
-// then read again where they are used. Without it that build keeps copies of them on the
-// stack, and the wide reads it takes them back with cannot be served from the narrow
-// spill stores.
-inline const PawnInfo* reread(const PawnInfo* p) {
-#if defined(__GNUC__) && defined(__i386__)
-  asm("" : "+r"(p));
-#endif
-  return p;
-}
-
 inline int for_side(const Position& pos, int white_view) { return pos.side == WHITE ? white_view : -white_view; }
 
 }  // namespace
@@ -160,45 +149,46 @@ VORN_COUNT_CLONES int evaluate(Evaluator& ev, int alpha, int beta) {
 
   s += pos.psq[WHITE] - pos.psq[BLACK];
 
-  PawnInfo scratch;
-  const PawnInfo* p;
+  const Bitboard wp = pos.pieces[WHITE][PAWN], bp = pos.pieces[BLACK][PAWN];
+  PawnEntry scratch;
+  const PawnEntry* entry;
   if (caches.pawn.storage) {
-    p = &pawn_info_inline(pos, caches.pawn, counts);
+    entry = &pawn_entry_inline(pos, caches.pawn, counts);
   } else {
-    compute_pawn_info(scratch, pos.pieces[WHITE][PAWN], pos.pieces[BLACK][PAWN]);
-    p = &scratch;
+    compute_pawn_entry(scratch, wp, bp);
+    entry = &scratch;
   }
+  const PawnInfo pawns = pawn_info_of(*entry, wp, bp);
 
   // Rooks on open and half-open files.
-  s += 16 * count(wr & p->open_files) + 8 * count(wr & p->half_open[WHITE]);
-  s -= 16 * count(br & p->open_files) + 8 * count(br & p->half_open[BLACK]);
+  s += 16 * count(wr & pawns.open_files) + 8 * count(wr & pawns.half_open[WHITE]);
+  s -= 16 * count(br & pawns.open_files) + 8 * count(br & pawns.half_open[BLACK]);
 
   // Passed pawns: advance bonus, less when a piece of the other side stops them. Most
   // positions have none, so the whole term, the rooks' upward chains with it, is skipped.
   const Bitboard wr_south = south_chain(wr, occ), br_south = south_chain(br, occ);
-  if (p->passed[WHITE] | p->passed[BLACK]) {
-    for_each_square(p->passed[WHITE], [&](int sq) { s += 10 * rank_of(sq); });
-    s -= 10 * count(p->passed[WHITE] & (black >> 8));
+  if (entry->passed) {
+    for_each_square(pawns.passed[WHITE], [&](int sq) { s += 10 * rank_of(sq); });
+    s -= 10 * count(pawns.passed[WHITE] & (black >> 8));
 
     const Bitboard wr_north = north_chain(wr, occ), br_north = north_chain(br, occ);
-    s += 10 * count(p->passed[WHITE] & wr_north) + 10 * count(p->passed[BLACK] & wr_south);
-    s -= 10 * count(p->passed[WHITE] & br_north) + 10 * count(p->passed[BLACK] & br_south);
+    s += 10 * count(pawns.passed[WHITE] & wr_north) + 10 * count(pawns.passed[BLACK] & wr_south);
+    s -= 10 * count(pawns.passed[WHITE] & br_north) + 10 * count(pawns.passed[BLACK] & br_south);
 
-    for_each_square(p->passed[BLACK], [&](int sq) { s -= 10 * (7 - rank_of(sq)); });
-    s += 10 * count(p->passed[BLACK] & (white << 8));
+    for_each_square(pawns.passed[BLACK], [&](int sq) { s -= 10 * (7 - rank_of(sq)); });
+    s += 10 * count(pawns.passed[BLACK] & (white << 8));
   }
 
   // Weak pawns: unsupported, not passed, on a file the enemy has no pawn on; worse when an
   // enemy piece sits in front of them.
-  p = reread(p);
   const Bitboard black_pieces = black & ~pos.pieces[BLACK][PAWN];
   const Bitboard white_pieces = white & ~pos.pieces[WHITE][PAWN];
-  const Bitboard weak_w = p->unsupported[WHITE] & ~p->passed[WHITE] & (p->open_files | p->half_open[BLACK]);
+  const Bitboard weak_w = pawns.unsupported[WHITE] & ~pawns.passed[WHITE] & (pawns.open_files | pawns.half_open[BLACK]);
   s -= 15 * count(weak_w) + 15 * count(weak_w & (black_pieces >> 8));
-  s -= 10 * count(p->unsupported[WHITE] & br_south);
-  const Bitboard weak_b = p->unsupported[BLACK] & ~p->passed[BLACK] & (p->open_files | p->half_open[WHITE]);
+  s -= 10 * count(pawns.unsupported[WHITE] & br_south);
+  const Bitboard weak_b = pawns.unsupported[BLACK] & ~pawns.passed[BLACK] & (pawns.open_files | pawns.half_open[WHITE]);
   s += 15 * count(weak_b) + 15 * count(weak_b & (white_pieces << 8));
-  s += 10 * count(p->unsupported[BLACK] & wr_south);
+  s += 10 * count(pawns.unsupported[BLACK] & wr_south);
 
   // Bishop pair.
   if (n_wb == 2) s += 10;
@@ -236,21 +226,20 @@ VORN_COUNT_CLONES int evaluate(Evaluator& ev, int alpha, int beta) {
 
   // King safety against queen and rook. The zone is built by shifting the king's bitboard,
   // so a king on the far rank simply has a smaller zone.
-  p = reread(p);
   if (pos.pieces[BLACK][QUEEN] && br) {
     const int k = pos.king_square[WHITE] & 63;
     const Bitboard zone = (pos.pieces[WHITE][KING] << 8) | pawn_attacks(k, WHITE);
     s += 5 << count(zone & pos.pieces[WHITE][PAWN]);
-    s -= 10 << count(zone & p->open_files);
-    s -= 5 << count(zone & p->half_open[BLACK]);
+    s -= 10 << count(zone & pawns.open_files);
+    s -= 5 << count(zone & pawns.half_open[BLACK]);
     s += 4 * square_tables.king_shelter[WHITE][k];
   }
   if (pos.pieces[WHITE][QUEEN] && wr) {
     const int k = pos.king_square[BLACK] & 63;
     const Bitboard zone = (pos.pieces[BLACK][KING] >> 8) | pawn_attacks(k, BLACK);
     s -= 5 << count(zone & pos.pieces[BLACK][PAWN]);
-    s += 10 << count(zone & p->open_files);
-    s += 5 << count(zone & p->half_open[WHITE]);
+    s += 10 << count(zone & pawns.open_files);
+    s += 5 << count(zone & pawns.half_open[WHITE]);
     s -= 4 * square_tables.king_shelter[BLACK][k];
   }
 

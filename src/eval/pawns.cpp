@@ -1,4 +1,4 @@
-// Pawn-structure facts as bitboards, computed once per pawn structure (the pawn cache keeps them).
+// Pawn-structure facts, computed once per pawn structure (the pawn cache keeps them).
 #include "eval/pawns.h"
 
 
@@ -33,12 +33,13 @@ inline Bitboard file_set(Bitboard pawns) {
 
 }  // namespace
 
-void compute_pawn_info(PawnInfo& info, Bitboard w, Bitboard b) {
+void compute_pawn_entry(PawnEntry& entry, Bitboard w, Bitboard b) {
   const Bitboard wf = file_set(w);
   const Bitboard bf = file_set(b);
-  info.open_files = (~(wf | bf) & 0xFF) * FILE_A;
-  info.half_open[WHITE] = (bf & ~wf) * FILE_A;
-  info.half_open[BLACK] = (wf & ~bf) * FILE_A;
+  entry.open_files = uint8_t(~(wf | bf));
+  entry.half_open[WHITE] = uint8_t(bf & ~wf);
+  entry.half_open[BLACK] = uint8_t(wf & ~bf);
+  for (uint8_t& byte : entry.unused) byte = 0;
 
   const Bitboard wl = (w & ~FILE_A) >> 1, wr = (w & ~FILE_H) << 1;
   const Bitboard wul = (w & ~FILE_A) << 7, wur = (w & ~FILE_H) << 9;
@@ -47,13 +48,17 @@ void compute_pawn_info(PawnInfo& info, Bitboard w, Bitboard b) {
 
   const Bitboard front_w = north_fill(w | wul | wur);
   const Bitboard front_b = south_fill(b | bdl | bdr);
-  info.passed[WHITE] = w & ~front_b;
-  info.passed[BLACK] = b & ~front_w;
+  entry.passed = (w & ~front_b) | (b & ~front_w);
 
   const Bitboard support_w = north_fill(wl | wr | wul | wur);
   const Bitboard support_b = south_fill(bl | br | bdl | bdr);
-  info.unsupported[WHITE] = w & ~support_w;
-  info.unsupported[BLACK] = b & ~support_b;
+  entry.unsupported = (w & ~support_w) | (b & ~support_b);
+}
+
+void compute_pawn_info(PawnInfo& info, Bitboard w, Bitboard b) {
+  PawnEntry entry;
+  compute_pawn_entry(entry, w, b);
+  info = pawn_info_of(entry, w, b);
 }
 
 }  // namespace vorn

@@ -223,12 +223,12 @@ TEST(Evaluate, WithdrawnEvaluationLeavesNoTrace) {
     clear_pawn_cache(ev.caches.pawn);
     const int expected = evaluate(ev, c.alpha, c.beta);
     EvalCacheEntry& slot = eval_cache_slot(ev.caches.eval, ev.pos.key);
-    PawnInfo& pawn_slot = pawn_cache_slot(ev.caches.pawn, ev.pos.pawn_key);
+    PawnEntry& pawn_slot = pawn_cache_slot(ev.caches.pawn, ev.pos.pawn_key);
     // Another position's entries where this one's would go.
     if (!c.eval_cached) slot = eval_cache_entry(ev.caches.eval, ev.pos.key ^ 0x9e3779b97f4a7c15ull, 77);
-    if (!c.pawns_cached) pawn_slot = PawnInfo{ev.pos.pawn_key ^ 1, 1, {2, 3}, {4, 5}, {6, 7}};
+    if (!c.pawns_cached) pawn_slot = PawnEntry{ev.pos.pawn_key ^ 1, 2, 3, 4, {5, 6}, {7, 8, 9, 10, 11}};
     const EvalCacheEntry slot_before = slot;
-    const PawnInfo pawn_before = pawn_slot;
+    const PawnEntry pawn_before = pawn_slot;
     const EvalCounters counts_before = ev.eval_counts;
 
     EvalUndo undo;

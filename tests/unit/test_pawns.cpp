@@ -88,22 +88,24 @@ TEST(PawnInfo, CacheAndCounters) {
   int file_castling = 0;
   ASSERT_EQ(parse_fen(e.worker.pos, "4k3/pp6/8/8/4P3/8/8/4K3 w - - 0 1", &file_castling), 1);
 
-  const PawnInfo& first = pawn_info(e.worker.pos, e.worker.caches.pawn, e.worker.eval_counts);
+  const PawnEntry& first = pawn_entry(e.worker.pos, e.worker.caches.pawn, e.worker.eval_counts);
   EXPECT_EQ(first.key, e.worker.pos.pawn_key);
-  EXPECT_EQ(first.passed[WHITE], squares({"e4"}));
-  EXPECT_EQ(first.unsupported[BLACK], 0u);
+  const PawnInfo facts = pawn_info_of(first, e.worker.pos.pieces[WHITE][PAWN], e.worker.pos.pieces[BLACK][PAWN]);
+  EXPECT_EQ(facts.passed[WHITE], squares({"e4"}));
+  EXPECT_EQ(facts.passed[BLACK], squares({"a7", "b7"}));
+  EXPECT_EQ(facts.unsupported[BLACK], 0u);
   EXPECT_EQ(e.worker.eval_counts.pawn_calls, 1u);
   EXPECT_EQ(e.worker.eval_counts.pawn_hits, 0u);
 
-  const PawnInfo& again = pawn_info(e.worker.pos, e.worker.caches.pawn, e.worker.eval_counts);
+  const PawnEntry& again = pawn_entry(e.worker.pos, e.worker.caches.pawn, e.worker.eval_counts);
   EXPECT_EQ(&again, &first);
   EXPECT_EQ(e.worker.eval_counts.pawn_calls, 2u);
   EXPECT_EQ(e.worker.eval_counts.pawn_hits, 1u);
 
   // Another structure in the same slot overwrites it.
-  PawnInfo& slot = e.worker.caches.pawn.storage[e.worker.pos.pawn_key & e.worker.caches.pawn.index_mask];
+  PawnEntry& slot = e.worker.caches.pawn.storage[e.worker.pos.pawn_key & e.worker.caches.pawn.index_mask];
   slot.key ^= 1;
-  const PawnInfo& refreshed = pawn_info(e.worker.pos, e.worker.caches.pawn, e.worker.eval_counts);
+  const PawnEntry& refreshed = pawn_entry(e.worker.pos, e.worker.caches.pawn, e.worker.eval_counts);
   EXPECT_EQ(refreshed.key, e.worker.pos.pawn_key);
   EXPECT_EQ(e.worker.eval_counts.pawn_hits, 1u);
 
@@ -128,6 +130,7 @@ TEST(PawnInfo, PawnlessStructureThroughTheCache) {
   // Another structure evicts the pawnless record from slot 0; it is computed again.
   e.worker.caches.pawn.storage[0].key = 0x777ull << 32;
   e.worker.caches.pawn.storage[0].open_files = 0;
+  e.worker.caches.pawn.storage[0].half_open[WHITE] = 0xff;
   EXPECT_EQ(pawn_info(e.worker.pos, e.worker.caches.pawn, e.worker.eval_counts).open_files, ~Bitboard(0));
   EXPECT_EQ(e.worker.caches.pawn.storage[0].key, 0u);
   free_tables(e);

@@ -95,7 +95,7 @@ TEST(Tables, FailedAllocationKeepsThePreviousTable) {
   tt_store(e.search.tt, e.worker.pos.key, 0, 6, TT_EXACT, 42, 0);
   TTBucket* tt_storage = e.search.tt.storage;
   EvalCacheEntry* eval_storage = e.worker.caches.eval.storage;
-  PawnInfo* pawn_storage = e.worker.caches.pawn.storage;
+  PawnEntry* pawn_storage = e.worker.caches.pawn.storage;
 
   for (int megabytes : {INT_MAX, -1, INT_MIN}) {
     EXPECT_EQ(allocate_transposition_table(e.search.tt, megabytes), 0) << megabytes;
