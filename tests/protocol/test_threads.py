@@ -33,12 +33,13 @@ def one_thread_lines(lines):
 
 
 def test_one_thread_again_after_helpers(path):
-    with start_uci(path) as fresh:
-        # The reference runs on one thread whatever the harness gives an engine.
-        fresh.send("setoption name Threads value 1", "ucinewgame")
-        expected = one_thread_lines(search(fresh, "go depth 9"))
+    # The reference comes from the same process: each one draws its own hash keys, and
+    # different keys may replace a table entry elsewhere, which moves a node count.
     with start_uci(path) as e:
-        e.send("setoption name Threads value 4")
+        # It runs on one thread whatever the harness gives an engine.
+        e.send("setoption name Threads value 1", "ucinewgame")
+        expected = one_thread_lines(search(e, "go depth 9"))
+        e.send("setoption name Threads value 4", "ucinewgame")
         sync(e)
         lines = search(e, "go depth 9")
         depths = [field(l, "depth") for l in score_lines(lines)]
@@ -46,7 +47,9 @@ def test_one_thread_again_after_helpers(path):
         nodes = [field(l, "nodes") for l in score_lines(lines)]
         assert nodes == sorted(nodes), lines
         e.send("setoption name Threads value 1", "ucinewgame")
-        assert one_thread_lines(search(e, "go depth 9")) == expected
+        again = search(e, "go depth 9")
+        assert one_thread_lines(again) == expected, "\n".join(
+            ["expected:"] + expected + ["got:"] + one_thread_lines(again) + ["after:"] + score_lines(lines))
 
 
 def test_stop_ends_every_thread(path):
