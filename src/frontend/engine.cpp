@@ -47,12 +47,14 @@ void reset_search(Engine& e) {
   if (e.protocol == PROTOCOL_UCI) {
     l.infinite = 0;
     l.wtime = l.btime = l.winc = l.binc = l.movestogo = 0;
+    l.clock_given = 0;
     s.start_time = s.elapsed = s.budget = s.reserve = 0;
   }
   l.mate = 0;
   l.depth = 0;
   l.nodes = 0;
   l.movetime = 0;
+  l.movetime_given = 0;
   Worker& w = e.worker;
   w.root_moves_given = 0;
   w.iteration = 0;

@@ -14,6 +14,10 @@ struct SearchLimits {
   int64_t nodes;  // 0 or less: none
   int mate;       // moves; 0: none
   int movetime;   // milliseconds; 0 or less: none
+  // A clock keyword (wtime, btime, winc, binc) or movetime was given, even as 0 or less: the
+  // search is then timed, and a clock given as 0 answers with the first iteration's move.
+  int clock_given;
+  int movetime_given;
   int multipv;    // lines searched and reported, 1..MAX_MULTIPV
 };
 

@@ -26,13 +26,14 @@ void allocate_time(Worker& w) {
   const bool white = w.pos.side == WHITE;
   const int64_t time = white ? l.wtime : l.btime;
   const int64_t increment = white ? l.winc : l.binc;
-  const int64_t movetime = l.movetime > 0 ? l.movetime : 0;  // a negative one counts as none
-  if (movetime == 0 && time == 0 && increment == 0) {
+  const int64_t movetime = l.movetime > 0 ? l.movetime : 0;  // a negative one is none, unless given
+  const bool fixed = movetime != 0 || l.movetime_given;
+  if (!fixed && !l.clock_given && time == 0 && increment == 0) {
     s.budget = NO_TIME_LIMIT;  // depth, nodes, mate or "stop" ends the search
     s.reserve = 0;
   } else {
     const int64_t divisor = l.movestogo > 0 ? int64_t(l.movestogo) + 1 : 30;
-    s.budget = movetime != 0 ? movetime : time / divisor + increment / 2;
+    s.budget = fixed ? movetime : time / divisor + increment / 2;
     s.reserve = s.budget / 4 + increment / 4;
     // Never plan beyond what the clock holds: a large increment on a nearly empty clock
     // would otherwise lose on time.

@@ -209,15 +209,15 @@ void uci_dispatch(Engine& e) {
         int v = int(parse_number(w, INT_MIN, INT_MAX));
         SearchLimits& l = e.search.limits;
         switch (k) {
-          case KW_WTIME: l.wtime = v; break;
-          case KW_BTIME: l.btime = v; break;
-          case KW_WINC: l.winc = v; break;
-          case KW_BINC: l.binc = v; break;
+          case KW_WTIME: l.wtime = v; l.clock_given = 1; break;
+          case KW_BTIME: l.btime = v; l.clock_given = 1; break;
+          case KW_WINC: l.winc = v; l.clock_given = 1; break;
+          case KW_BINC: l.binc = v; l.clock_given = 1; break;
           case KW_MOVESTOGO: l.movestogo = v; break;
           case KW_DEPTH: l.depth = v < MAX_DEPTH ? v : MAX_DEPTH; break;
           case KW_NODES: l.nodes = parse_number(w, INT64_MIN, INT64_MAX); break;
           case KW_MATE: l.mate = v; break;
-          case KW_MOVETIME: l.movetime = v; break;
+          case KW_MOVETIME: l.movetime = v; l.movetime_given = 1; break;
         }
         break;
       }
