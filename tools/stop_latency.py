@@ -3,7 +3,9 @@
 (UCI, after "go infinite") or "?" (xboard, after "go" under "st 100") to reading the
 "bestmove" / "move" line. Every run is a fresh process, so the first search after start-up
 is measured as well as later ones in the same process (reported apart). Each search runs on
-the next bench position for a random 5..300 ms before it is stopped.
+the next bench position for a random 5..300 ms (--stop-after LO HI) before it is stopped; with
+--stop-after 0 0 the stop is written together with the command that starts the search, which
+measures the first iteration that every search completes before it answers.
 
     python3 tools/stop_latency.py build/vorn [--runs 100] [--searches 3] [--protocol xboard] [--threads 4]
 """
@@ -92,7 +94,7 @@ XBOARD = dict(
     go="go", halt="?", answer="move ")
 
 
-def one_process(path, proto, fens, searches, rng, threads):
+def one_process(path, proto, fens, searches, rng, threads, window):
     """(latency ms, ms searched before the stop) per search; None when it ended by itself."""
     e = Engine(path)
     try:
@@ -100,8 +102,14 @@ def one_process(path, proto, fens, searches, rng, threads):
         out = []
         for n in range(searches):
             proto["setup"](e, next(fens), n + 1)
+            delay = rng.uniform(window[0], window[1]) / 1000.0
+            if delay == 0:
+                t0 = time.monotonic()
+                e.send(proto["go"], proto["halt"])
+                e.until(proto["answer"])
+                out.append(((time.monotonic() - t0) * 1000.0, 0.0))
+                continue
             e.send(proto["go"])
-            delay = rng.uniform(0.005, 0.300)
             if e.drain_for(delay, proto["answer"]):
                 out.append(None)
                 continue
@@ -131,6 +139,8 @@ def main():
     ap.add_argument("--protocol", choices=("uci", "xboard"), default="uci")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--threads", type=int, default=1, help="the Threads option (xboard: cores)")
+    ap.add_argument("--stop-after", type=int, nargs=2, default=(5, 300), metavar=("LO", "HI"),
+                    help="milliseconds of search before the stop, drawn from LO..HI")
     args = ap.parse_args()
     proto = UCI if args.protocol == "uci" else XBOARD
     rng = random.Random(args.seed)
@@ -142,7 +152,7 @@ def main():
     failures = 0
     for _ in range(args.runs):
         try:
-            results = one_process(args.engine, proto, fens, args.searches, rng, args.threads)
+            results = one_process(args.engine, proto, fens, args.searches, rng, args.threads, args.stop_after)
         except (RuntimeError, OSError) as exc:
             failures += 1
             print("run failed:", exc)
@@ -152,9 +162,9 @@ def main():
                 early[i] += 1
             else:
                 per_search[i].append(result)
-    print("%s, %s, %d processes x %d searches, stopped after 5..300 ms, %d positions, "
+    print("%s, %s, %d processes x %d searches, stopped after %d..%d ms, %d positions, "
           "load %.2f -> %.2f on %d CPUs"
-          % (args.engine, args.protocol, args.runs, args.searches, len(positions),
+          % (args.engine, args.protocol, args.runs, args.searches, args.stop_after[0], args.stop_after[1], len(positions),
              load0, os.getloadavg()[0], os.cpu_count()))
     for i, values in enumerate(per_search):
         label = "search 1 (first after start-up)" if i == 0 else "search %d" % (i + 1)

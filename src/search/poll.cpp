@@ -18,15 +18,23 @@ void poll_search(Worker& w, int ply) {
   Search& s = *w.search;
   refresh_other_nodes(w);
   s.elapsed = now_ms() - s.start_time;
+  // The answer is always a searched move: a time limit or a stop waits for the end of the
+  // first iteration (well under a millisecond), which then stops the search (see iterate).
+  // Only "quit" ends it at once, as it prints nothing.
+  const bool answerable = w.iteration > 1;
   if (!s.pondering && !s.limits.infinite && s.elapsed > s.budget) s.stop = 1;
-  if (s.stop) stop_search(w, ply);
+  if (s.stop) {
+    // Nothing more is read meanwhile: the commands behind a "stop" are for after the search.
+    if (answerable || s.quit) stop_search(w, ply);
+    return;
+  }
   const uint64_t count = w.stats.node_count;
   // Without a front end (tools, tests) standard input is not ours to read.
   if (s.hooks && s.hooks->dispatch_input) {
     // With no one left to send "stop", a search answers now rather than run on unseen.
     if (s.input_ended || (input_waiting() && !s.hooks->dispatch_input(s.front))) s.stop = 1;
   }
-  if (s.stop) stop_search(w, ply);
+  if (s.stop && (answerable || s.quit)) stop_search(w, ply);
   if ((count & PROGRESS_INTERVAL_MASK) == 0 && s.hooks && s.hooks->progress) s.hooks->progress(s.front, w);
 }
 

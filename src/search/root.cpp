@@ -154,6 +154,8 @@ int iterate(Worker& w) {
     w.saved_ponder = w.pv_lines[0].moves[1];
     best->score = BEST_ROOT_SCORE;
     publish_iteration(w);
+    // A stop or time limit that came during the first iteration takes effect now.
+    if (s.stop) stop_search(w, 0);
     // The helpers join once the main worker has a result of its own: a node limit that
     // counts their nodes then still leaves it a first iteration.
     if (i == 1) start_helpers(w);

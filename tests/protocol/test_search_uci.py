@@ -150,10 +150,14 @@ def test_commands_written_together_reach_the_search(path):
         sync(e)
 
 
-def test_stop_before_the_first_iteration_still_gives_a_move(path):
+def test_stop_before_the_first_iteration_ends_gives_its_move(path):
     with start_uci(path) as e:
         e.send(START, "go infinite", "stop")
         lines = e.read_until("bestmove", timeout=2.0)
+        assert lines[-2].startswith("info score ") and field(lines[-2], "depth") == "1", lines
+        assert lines[-1].split()[1:] == pv_of(lines[-2]), lines
+        # A node limit is kept exactly, even inside the first iteration.
+        lines = search(e, START, "go nodes 3", timeout=2.0)
         assert lines[-2:-1] == ["info string ERROR: no best move"], lines
         assert lines[-1].split()[1] in legal_moves(e), lines
         assert len(lines[-1].split()) == 2
@@ -294,7 +298,7 @@ if __name__ == "__main__":
           test_multipv_lines_in_order, test_mate_limit, test_mate_scores, test_no_legal_moves,
           test_draws_in_the_game_history_score_zero, test_stop_and_isready_during_infinite,
           test_commands_written_together_reach_the_search,
-          test_stop_before_the_first_iteration_still_gives_a_move, test_infinite_and_ponder_hold_their_result,
+          test_stop_before_the_first_iteration_ends_gives_its_move, test_infinite_and_ponder_hold_their_result,
           test_ponderhit_turns_into_a_timed_search, test_node_limit, test_clock_budget,
           test_budget_stays_inside_a_nearly_empty_clock, test_end_of_input, test_debug_statistics,
           test_printed_lines_are_playable])
