@@ -49,9 +49,9 @@ const char* const BENCH_POSITIONS[BENCH_POSITION_COUNT] = {
 
 BenchResult run_bench(Engine& e, int depth, void (*position_done)(int number, uint64_t nodes, int64_t ms)) {
   BenchResult result{0, 0, false};
-  if (!allocate_transposition_table(e.search.tt, e.search.tt.size_mb) ||
-      !allocate_eval_cache(e.worker.caches.eval, e.worker.caches.eval.size_mb) ||
-      !allocate_pawn_cache(e.worker.caches.pawn, e.worker.caches.pawn.size_mb))
+  if (!allocate_transposition_table(e.search.tt, BENCH_HASH_MB) ||
+      !allocate_eval_cache(e.worker.caches.eval, BENCH_EVAL_CACHE_MB) ||
+      !allocate_pawn_cache(e.worker.caches.pawn, BENCH_PAWN_CACHE_MB))
     return result;
   int number = 0;
   for (const char* fen : BENCH_POSITIONS) {

@@ -1,5 +1,5 @@
 // The bench: fixed-depth searches of a fixed set of positions, each with cleared tables
-// of the default sizes and repeatable keys. The total node count (the bench signature)
+// of fixed sizes and repeatable keys. The total node count (the bench signature)
 // changes only when the search or the evaluation changes, and is the same on every run
 // and on both builds.
 #pragma once
@@ -24,5 +24,8 @@ struct BenchResult {
 // position as it is finished.
 BenchResult run_bench(Engine& e, int depth, void (*position_done)(int number, uint64_t nodes, int64_t ms));
 constexpr int BENCH_SEED_1 = 12345, BENCH_SEED_2 = 67890;
+// The tables' sizes (MB): the native start-up sizes, also where a build starts smaller,
+// since the table's size can change the node count.
+constexpr int BENCH_HASH_MB = 128, BENCH_EVAL_CACHE_MB = 3, BENCH_PAWN_CACHE_MB = 1;
 
 }  // namespace vorn
