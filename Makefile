@@ -1,5 +1,5 @@
 # Thin wrapper around CMake. `make run` builds and starts the engine; `make test` builds
-# everything (64- and 32-bit, and vorn.exe for Windows) and runs every test.
+# everything (64- and 32-bit, vorn.exe for Windows, and WebAssembly) and runs every test.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Tests run a few at a time: several of them time searches against the wall clock.
@@ -32,6 +32,7 @@ test: deps
 	$(MAKE) tsan
 	$(MAKE) fuzz-smoke
 	$(MAKE) test-windows
+	$(MAKE) test-wasm
 
 # The unit and protocol tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
@@ -85,7 +86,7 @@ fuzz-smoke:
 	@JOBS=$(JOBS) ./fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(FUZZ_BUILD) $(WASM_BUILD)
 
 # 64-bit Windows: vorn.exe and the tools, cross-built with MinGW-w64 and linked statically.
 WIN_BUILD ?= $(BUILD)-windows
@@ -99,3 +100,22 @@ windows:
 # Without wine the build has no tests: that fails here rather than passing empty.
 test-windows: windows
 	cd $(WIN_BUILD) && ctest --output-on-failure --no-tests=error -j $(TEST_JOBS)
+
+# WebAssembly with Debian's emscripten (cmake/emscripten.cmake, wasm/): the engine for node
+# (node build-wasm/vorn.js) and for a browser's Web Worker (build-wasm/web/).
+WASM_BUILD ?= $(BUILD)-wasm
+.PHONY: wasm test-wasm
+
+wasm:
+	cmake -S . -B $(WASM_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/emscripten.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WASM_BUILD) -j $(JOBS)
+
+# The bench signature and the one-thread protocol tests against node build-wasm/vorn.js
+# (wasm/wasm.cmake). Without emscripten or node this says so and passes: ensure-deps.sh
+# installs emscripten where it can.
+test-wasm:
+	@if command -v emcc >/dev/null 2>&1 && command -v node >/dev/null 2>&1; then \
+	  $(MAKE) wasm && cd $(WASM_BUILD) && ctest --output-on-failure --no-tests=error -j $(TEST_JOBS); \
+	else \
+	  echo "SKIP test-wasm: no emscripten or no node (apt-get install emscripten)"; \
+	fi

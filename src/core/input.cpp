@@ -1,6 +1,7 @@
-// Line input over read(2) (ReadFile on Windows) with the process's own buffer. A stdio
-// reader would pull several lines into its hidden buffer at once, and a readiness test of
-// the descriptor alone would then miss a "stop" that is already inside the process.
+// Line input over read(2) (ReadFile on Windows, the host's input channel under WebAssembly)
+// with the process's own buffer. A stdio reader would pull several lines into its hidden
+// buffer at once, and a readiness test of the descriptor alone would then miss a "stop"
+// that is already inside the process.
 #include "core/input.h"
 
 #include <cerrno>
@@ -14,6 +15,12 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#elif defined(__EMSCRIPTEN__)
+// The host (wasm/host.js) copies input that the other side of a shared buffer has written
+// into buffer: at most size bytes, their count returned, -1 once the input has ended and
+// nothing is left. With wait 0 it returns 0 at once when nothing has come; otherwise it
+// blocks the engine's worker until something does.
+extern "C" int vorn_host_read(char* buffer, int size, int wait);
 #else
 #include <sys/select.h>
 #include <unistd.h>
@@ -35,14 +42,19 @@ struct InputBuffer {
 
 InputBuffer input;
 
-// Reads more bytes from standard input, blocking. Returns false when nothing more will come.
-bool fill_buffer() {
-  if (input.ended) return false;
+// Moves the unread bytes to the start of the buffer.
+void make_room() {
   if (input.head > 0) {
     std::memmove(input.data, input.data + input.head, input.tail - input.head);
     input.tail -= input.head;
     input.head = 0;
   }
+}
+
+// Reads more bytes from standard input, blocking. Returns false when nothing more will come.
+bool fill_buffer() {
+  if (input.ended) return false;
+  make_room();
   if (input.tail == INPUT_BUFFER_SIZE) return true;
 #ifdef _WIN32
   // ReadFile on the handle itself: no C runtime text mode in between. A broken pipe (the GUI
@@ -61,6 +73,14 @@ bool fill_buffer() {
     input.ended = true;
     return false;
   }
+#elif defined(__EMSCRIPTEN__)
+  const int n = vorn_host_read(input.data + input.tail, int(INPUT_BUFFER_SIZE - input.tail), 1);
+  if (n > 0) {
+    input.tail += size_t(n);
+    return true;
+  }
+  input.ended = true;
+  return false;
 #else
   for (;;) {
     ssize_t n = read(0, input.data + input.tail, INPUT_BUFFER_SIZE - input.tail);
@@ -118,8 +138,18 @@ bool input_waiting() {
     // The end of input, and a line too long for the buffer, are read without waiting too.
     if (input.ended || available == INPUT_BUFFER_SIZE) return true;
     // A line still being written is not waiting: reading it would stall the search.
-#ifdef _WIN32
+#if defined(_WIN32)
     if (!stdin_readable()) return false;
+#elif defined(__EMSCRIPTEN__)
+    // The check and the read in one: whatever has come is taken now.
+    make_room();
+    const int n = vorn_host_read(input.data + input.tail, int(INPUT_BUFFER_SIZE - input.tail), 0);
+    if (n == 0) return false;
+    if (n > 0)
+      input.tail += size_t(n);
+    else
+      input.ended = true;
+    continue;
 #else
     fd_set set;
     FD_ZERO(&set);

@@ -13,6 +13,14 @@ constexpr int TABLE_MB_MIN = 1, TABLE_MB_MAX = VORN_TABLE_MB_MAX;
 constexpr int TABLE_MB_MIN = 1, TABLE_MB_MAX = 8192;
 #endif
 
+// The transposition table's size at start-up, in MB. A browser tab has far less memory to
+// spare than an engine on a machine of its own, so the WebAssembly build starts smaller.
+#ifdef __EMSCRIPTEN__
+constexpr int TABLE_MB_START = 32;
+#else
+constexpr int TABLE_MB_START = 128;
+#endif
+
 // Smallest power of two >= megabytes * 2^20 / slot_bytes (1 when that is 0 or 1).
 uint64_t table_slots_for_size(uint64_t megabytes, uint64_t slot_bytes);
 

@@ -4,6 +4,7 @@
 #pragma once
 #include "board/fen.h"
 #include "core/input.h"
+#include "core/memory.h"
 #include "search/search.h"
 
 namespace vorn {
@@ -13,7 +14,7 @@ struct XboardState;
 enum Protocol : int { PROTOCOL_NONE = 0, PROTOCOL_UCI = 1, PROTOCOL_XBOARD = 2 };
 
 // The tables' sizes at start-up (and after xboard's "memory", the caches'), in MB.
-constexpr int DEFAULT_HASH_MB = 128, DEFAULT_EVAL_CACHE_MB = 3, DEFAULT_PAWN_CACHE_MB = 1;
+constexpr int DEFAULT_HASH_MB = TABLE_MB_START, DEFAULT_EVAL_CACHE_MB = 3, DEFAULT_PAWN_CACHE_MB = 1;
 
 // The longest command line read whole (a "position" line of a game at the record limit
 // needs about 5500 characters); a longer one is refused.

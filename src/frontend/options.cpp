@@ -29,7 +29,7 @@ constexpr OptionSpec OPTIONS[OPTION_COUNT] = {
     // UCI has its own "debug" command.
     {nullptr, "Debug", OptionKind::CHECK, 0, 0, 1, nullptr, OptionTarget::DEBUG},
     // xboard sets it with "cores".
-    {"Threads", nullptr, OptionKind::SPIN, 1, 1, MAX_THREADS, nullptr, OptionTarget::THREADS},
+    {"Threads", nullptr, OptionKind::SPIN, 1, 1, THREADS_OFFERED, nullptr, OptionTarget::THREADS},
 };
 
 namespace {

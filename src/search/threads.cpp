@@ -121,7 +121,7 @@ int set_thread_count(Search& s, const Worker& main, int count) {
 #ifdef VORN_THREADS_MAX
   constexpr int cap = VORN_THREADS_MAX;  // a fuzz build keeps its runs small, unannounced
 #else
-  constexpr int cap = MAX_THREADS;
+  constexpr int cap = THREADS_OFFERED;
 #endif
   if (count < 1) count = 1;
   if (count > cap) count = cap;

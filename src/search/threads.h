@@ -6,6 +6,12 @@
 namespace vorn {
 
 constexpr int MAX_THREADS = 256;
+// The most the Threads option offers: the WebAssembly build searches on one thread.
+#ifdef __EMSCRIPTEN__
+constexpr int THREADS_OFFERED = 1;
+#else
+constexpr int THREADS_OFFERED = MAX_THREADS;
+#endif
 // A helper's evaluation and pawn caches take the main worker's sizes up to this (MB): they
 // are memos, and a gigabyte cache for each of many threads could exhaust the machine.
 constexpr int HELPER_CACHE_MB_MAX = 16;

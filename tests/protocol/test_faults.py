@@ -5,7 +5,7 @@ import resource
 import time
 
 from vornproc import (Engine, is_sanitized, is_thinking_line, main, start_uci, start_xboard, sync,
-                      xsync)
+                      under_node, xsync)
 
 PROMPT = 10.0  # seconds within which the process must be gone; generous for sanitizer builds
 
@@ -161,6 +161,11 @@ def test_quit_while_searching(path):
 
 
 def limited_address_space(megabytes):
+    # The WebAssembly module caps its own memory below the sizes asked for here, and node
+    # cannot start under such a limit: there the module's cap stands in for it.
+    if under_node():
+        return None
+
     def limit():
         resource.setrlimit(resource.RLIMIT_AS, (megabytes << 20, megabytes << 20))
     return limit

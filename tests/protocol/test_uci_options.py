@@ -2,7 +2,8 @@
 import os
 import resource
 
-from vornproc import Engine, fen_of, is_sanitized, is_thread_sanitized, main, start_uci, sync
+from vornproc import (Engine, fen_of, hash_default_mb, is_sanitized, is_thread_sanitized, main, start_uci, sync,
+                      under_node)
 
 BIG_TABLES_UNDER_TSAN = "SKIP under ThreadSanitizer: its shadow memory for tables of gigabytes does not fit"
 
@@ -69,6 +70,11 @@ def test_table_sizes_are_clamped(path):
 
 
 def limited_address_space(megabytes):
+    # The WebAssembly module caps its own memory below the sizes asked for here, and node
+    # cannot start under such a limit: there the module's cap stands in for it.
+    if under_node():
+        return None
+
     def limit():
         resource.setrlimit(resource.RLIMIT_AS, (megabytes << 20, megabytes << 20))
     return limit
@@ -84,7 +90,7 @@ def test_failed_allocation_keeps_the_old_table(path):
         e.send("uci")
         e.read_until("uciok")
         e.send("setoption name Hash value 4096 isready")
-        e.expect("info string Error: cannot allocate 4096 MB for Hash, keeping 128 MB")
+        e.expect("info string Error: cannot allocate 4096 MB for Hash, keeping %d MB" % hash_default_mb())
         sync(e)  # the failure ended the line: no "readyok" for it
         # The old table still works: a search runs and the engine answers.
         e.send("position startpos", "go depth 3")
@@ -99,6 +105,9 @@ def test_start_with_little_memory(path):
         return
     if os.environ.get("VORN_UNDER_WINE"):
         print("SKIP under wine: wine itself cannot start under an address-space limit")
+        return
+    if under_node():
+        print("SKIP under node: the module's memory cap is fixed when it is built")
         return
     # The default 128 MB table does not fit: a smaller one is taken and said so.
     with Engine(path, preexec_fn=limited_address_space(100)) as e:
@@ -119,7 +128,7 @@ def test_hash_4096_on_every_build(path):
         e.send("setoption name Hash value 4096 isready")
         line = e.read_line(timeout=60)
         if line != "readyok":
-            assert line == "info string Error: cannot allocate 4096 MB for Hash, keeping 128 MB", line
+            assert line == "info string Error: cannot allocate 4096 MB for Hash, keeping %d MB" % hash_default_mb(), line
         e.send("position startpos", "go depth 4")
         assert e.read_until("bestmove ", timeout=60)[-1].startswith("bestmove ")
         e.send("setoption name Hash value 16 isready")

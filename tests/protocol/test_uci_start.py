@@ -1,10 +1,10 @@
 """Start-up, the identification, line reading and the end of the process under UCI."""
-from vornproc import Engine, legal_moves, main, run_session, start_uci, sync
+from vornproc import Engine, hash_default_mb, legal_moves, main, run_session, start_uci, sync, under_node
 
 IDENTIFICATION = [
     "id name Vorn 0.9.2 beta XR",
     "id author Tessvar",
-    "option name Hash type spin default 128 min 1 max 8192",
+    "option name Hash type spin default %d min 1 max 8192" % hash_default_mb(),
     "option name Eval_Cache_MB type spin default 3 min 1 max 8192",
     "option name Pawn_Info_Cache_MB type spin default 1 min 1 max 8192",
     "option name Clear_Hash type button",
@@ -14,7 +14,8 @@ IDENTIFICATION = [
     "option name UCI_ShowCurrLine type check default false",
     "option name UCI_Chess960 type check default false",
     "option name Info_Depth type spin default 1 min 1 max 64",
-    "option name Threads type spin default 1 min 1 max 256",
+    # The WebAssembly build searches on one thread.
+    "option name Threads type spin default 1 min 1 max %d" % (1 if under_node() else 256),
     "uciok",
 ]
 

@@ -155,6 +155,9 @@ def test_interrupt_signal(path):
     if os.environ.get("VORN_UNDER_WINE"):
         print("SKIP under wine: the signal would reach the wine process of the relay, not the Windows program")
         return
+    if os.environ.get("VORN_UNDER_NODE"):
+        print("SKIP under node: the signal reaches node, which the WebAssembly module cannot tell to ignore it")
+        return
     # Ignored under "xboard" (interfaces send it to the engine's whole process group) ...
     with start_xboard(path) as e:
         e.proc.send_signal(signal.SIGINT)

@@ -285,6 +285,17 @@ def legal_moves(e):
         moves.append(line[2:])
 
 
+def under_node():
+    """True for the WebAssembly build run by node (VORN_UNDER_NODE). Its memory is capped by the
+    module itself (2 GB), and node cannot start under a small address-space limit."""
+    return bool(os.environ.get("VORN_UNDER_NODE"))
+
+
+def hash_default_mb():
+    """The Hash option's default: smaller in the WebAssembly build, which a browser tab runs."""
+    return 32 if under_node() else 128
+
+
 def is_sanitized(path):
     """True for an AddressSanitizer or ThreadSanitizer build (address-space limits do not
     apply to it, and it runs several times slower)."""

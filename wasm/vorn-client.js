@@ -1,0 +1,96 @@
+// Vorn in a web page: starts the engine in a Web Worker and talks UCI with it.
+//
+//   import { startEngine } from "./vorn-client.js";
+//   const engine = await startEngine({ workerUrl: "engine/vorn-worker.js", onLine: (l) => ... });
+//   engine.send("uci");
+//
+// startEngine resolves once the engine is loaded and takes input. send(line) gives it one
+// input line (no newline needed); onLine(line) hears each line it prints; terminate() ends
+// it. Lines sent while it searches ("stop", "isready", ...) are read at its next poll.
+// Optional: onExit(status) when the engine has ended (after "quit"), onError(error) when
+// it fails after it has started.
+//
+// The input goes through a SharedArrayBuffer (see engine-pre.js), which browsers give only
+// to a cross-origin isolated page: one served with "Cross-Origin-Opener-Policy: same-origin"
+// and "Cross-Origin-Embedder-Policy: require-corp".
+
+const RING_BYTES = 1 << 20;
+
+export async function startEngine({ workerUrl, onLine, onExit, onError }) {
+  if (typeof SharedArrayBuffer === "undefined" || !globalThis.crossOriginIsolated) {
+    throw new Error(
+      "Vorn needs a cross-origin isolated page for its input buffer (SharedArrayBuffer): serve it with " +
+        "the headers Cross-Origin-Opener-Policy: same-origin and Cross-Origin-Embedder-Policy: require-corp",
+    );
+  }
+  const buffer = new SharedArrayBuffer(16 + RING_BYTES);
+  const header = new Int32Array(buffer, 0, 4);
+  const ring = new Uint8Array(buffer, 16);
+  const encoder = new TextEncoder();
+  const queue = [];  // input not yet in the ring (it was full)
+  let retry = null;
+  let ended = false;
+
+  // Moves queued input into the ring as far as it has room; a full ring is tried again shortly
+  // (the engine empties it as it reads).
+  function flush() {
+    while (queue.length > 0) {
+      const bytes = queue[0];
+      const written = Atomics.load(header, 0), read = Atomics.load(header, 1);
+      const room = RING_BYTES - ((written - read) >>> 0);
+      if (room === 0) break;
+      const n = Math.min(room, bytes.length);
+      const start = written & (RING_BYTES - 1), first = Math.min(n, RING_BYTES - start);
+      ring.set(bytes.subarray(0, first), start);
+      if (first < n) ring.set(bytes.subarray(first, n), 0);
+      Atomics.store(header, 0, (written + n) | 0);
+      Atomics.add(header, 3, 1);
+      Atomics.notify(header, 3);
+      if (n === bytes.length) queue.shift();
+      else queue[0] = bytes.subarray(n);
+    }
+    if (queue.length > 0 && !retry) {
+      retry = setTimeout(() => {
+        retry = null;
+        flush();
+      }, 1);
+    }
+  }
+
+  const worker = new Worker(workerUrl);
+  return new Promise((resolve, reject) => {
+    let started = false;
+    worker.onmessage = (event) => {
+      const message = event.data;
+      if (message.type === "line") {
+        if (onLine) onLine(message.text);
+      } else if (message.type === "ready") {
+        started = true;
+        resolve({
+          send(line) {
+            if (ended) return;
+            queue.push(encoder.encode(String(line) + "\n"));
+            flush();
+          },
+          terminate() {
+            ended = true;
+            worker.terminate();
+          },
+        });
+      } else if (message.type === "exit") {
+        ended = true;
+        worker.terminate();
+        if (onExit) onExit(message.status);
+      }
+    };
+    worker.onerror = (event) => {
+      const error = new Error("Vorn's worker failed: " + (event.message || "cannot load " + workerUrl));
+      if (event.preventDefault) event.preventDefault();
+      ended = true;
+      worker.terminate();
+      if (!started) reject(error);
+      else if (onError) onError(error);
+    };
+    worker.postMessage({ type: "init", input: buffer });
+  });
+}

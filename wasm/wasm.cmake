@@ -1,0 +1,54 @@
+# The WebAssembly build (cmake/emscripten.cmake): one engine module, run by two hosts.
+#   web/vorn-worker.js, .wasm  the engine in a Web Worker, or a node worker_thread
+#   web/vorn-client.js         the page's side: startEngine({workerUrl, onLine})
+#   vorn.js                    the command-line form: node vorn.js [bench]
+set(VORN_WASM_DIR ${CMAKE_SOURCE_DIR}/wasm)
+set_target_properties(vorn PROPERTIES OUTPUT_NAME vorn-worker RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/web)
+target_link_options(vorn PRIVATE
+  # A worker of either kind: the page's and node's.
+  -sENVIRONMENT=worker,node
+  # Tables are set by the options: memory grows to 2 GB, past which an allocation fails (and
+  # is reported) instead of the module ending.
+  -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2147483648
+  -sTOTAL_STACK=8388608
+  # main's return ends the worker (and under node the process, with its status).
+  -sEXIT_RUNTIME=1
+  # No files: standard output and error are written by the host.
+  -sFILESYSTEM=0
+  --js-library ${VORN_WASM_DIR}/host.js
+  --pre-js ${VORN_WASM_DIR}/engine-pre.js)
+set_property(TARGET vorn APPEND PROPERTY LINK_DEPENDS ${VORN_WASM_DIR}/host.js ${VORN_WASM_DIR}/engine-pre.js)
+configure_file(${VORN_WASM_DIR}/vorn.js ${CMAKE_BINARY_DIR}/vorn.js COPYONLY)
+configure_file(${VORN_WASM_DIR}/vorn-client.js ${CMAKE_BINARY_DIR}/web/vorn-client.js COPYONLY)
+
+# The tests: the bench signature and the one-thread protocol tests against `node vorn.js`,
+# started through the wrapper vorn-node (the harness starts one program).
+find_program(VORN_NODE NAMES node nodejs)
+find_program(VORN_HOST_PYTHON NAMES python3 REQUIRED)
+enable_testing()
+if(NOT VORN_NODE)
+  message(STATUS "node not found: no tests for the WebAssembly build")
+  return()
+endif()
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/vorn-node
+     CONTENT "#!/bin/sh
+exec ${VORN_NODE} ${CMAKE_BINARY_DIR}/vorn.js \"$@\"
+"
+     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(VORN_TESTS_DIR ${CMAKE_SOURCE_DIR}/tests)
+file(GLOB proto_tests CONFIGURE_DEPENDS ${VORN_TESTS_DIR}/protocol/test_*.py)
+foreach(script ${proto_tests})
+  get_filename_component(name ${script} NAME_WE)
+  if(name STREQUAL "test_threads")
+    continue()  # the build has one search thread
+  endif()
+  add_test(NAME ${name}_vorn_wasm
+           COMMAND ${VORN_HOST_PYTHON} ${script} ${CMAKE_BINARY_DIR}/vorn-node
+           WORKING_DIRECTORY ${VORN_TESTS_DIR}/protocol)
+  set_tests_properties(${name}_vorn_wasm PROPERTIES TIMEOUT 600 LABELS protocol ENVIRONMENT VORN_UNDER_NODE=1)
+endforeach()
+add_test(NAME bench_signature_vorn_wasm
+         COMMAND ${VORN_HOST_PYTHON} ${VORN_TESTS_DIR}/bench_check.py ${CMAKE_BINARY_DIR}/vorn-node
+                 ${VORN_TESTS_DIR}/data/bench.signature)
+set_tests_properties(bench_signature_vorn_wasm PROPERTIES TIMEOUT 900)
