@@ -1,0 +1,65 @@
+// Builds the static site: node build.mjs OUT_DIR ENGINE_DIR
+// OUT_DIR gets index.html, app.js, app.css, the board's images, the engine (ENGINE_DIR's files,
+// the worker and its .wasm, copied into engine/) and the licences of the bundled libraries.
+import * as esbuild from "esbuild"
+import fs from "node:fs"
+import path from "node:path"
+import { fileURLToPath } from "node:url"
+
+const here = path.dirname(fileURLToPath(import.meta.url))
+const [out, engineDir] = process.argv.slice(2).map((p) => path.resolve(p))
+if (!out || !engineDir) {
+  console.error("usage: node build.mjs OUT_DIR ENGINE_DIR")
+  process.exit(2)
+}
+const files = fs.existsSync(engineDir) ? fs.readdirSync(engineDir) : []
+if (!files.includes("vorn-client.js")) {
+  console.error(`${engineDir} has no vorn-client.js: build the engine first (make wasm)`)
+  process.exit(1)
+}
+const scripts = files.filter((f) => /\.m?js$/.test(f) && f !== "vorn-client.js")
+const worker = scripts.find((f) => /worker/i.test(f)) || scripts[0]
+if (!worker) {
+  console.error(`${engineDir} has no worker script`)
+  process.exit(1)
+}
+
+fs.rmSync(out, { recursive: true, force: true })
+fs.mkdirSync(path.join(out, "engine"), { recursive: true })
+for (const f of files) {
+  if (fs.statSync(path.join(engineDir, f)).isFile()) fs.copyFileSync(path.join(engineDir, f), path.join(out, "engine", f))
+}
+
+await esbuild.build({
+  entryPoints: [path.join(here, "src/main.js")],
+  bundle: true,
+  format: "esm",
+  minify: process.env.VORN_WEB_DEBUG ? false : true,
+  target: "es2020",
+  outfile: path.join(out, "app.js"),
+  define: { __ENGINE_WORKER__: JSON.stringify(worker) },
+  logLevel: "warning",
+  legalComments: "none",
+})
+await esbuild.build({
+  entryPoints: [path.join(here, "src/style.css")],
+  bundle: true,
+  minify: true,
+  outfile: path.join(out, "app.css"),
+  logLevel: "warning",
+  external: ["*.svg"],
+})
+fs.copyFileSync(path.join(here, "src/index.html"), path.join(out, "index.html"))
+
+const board = path.join(here, "node_modules/cm-chessboard/assets")
+for (const f of ["pieces/standard.svg", "extensions/markers/markers.svg", "extensions/arrows/arrows.svg"]) {
+  fs.mkdirSync(path.dirname(path.join(out, "assets", f)), { recursive: true })
+  fs.copyFileSync(path.join(board, f), path.join(out, "assets", f))
+}
+fs.mkdirSync(path.join(out, "licenses"))
+for (const dep of ["chess.js", "cm-chessboard", "uplot"]) {
+  const dir = path.join(here, "node_modules", dep)
+  const licence = fs.readdirSync(dir).find((f) => /^licen[cs]e/i.test(f))
+  fs.copyFileSync(path.join(dir, licence), path.join(out, "licenses", `${dep}.txt`))
+}
+console.log(`built ${path.relative(process.cwd(), out) || out} (engine worker ${worker})`)

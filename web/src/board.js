@@ -1,0 +1,91 @@
+// The board on the page: cm-chessboard with drag and click-click moves, the promotion dialog,
+// the last move marked and an arrow for the engine's best move.
+import { Chessboard, COLOR, INPUT_EVENT_TYPE } from "cm-chessboard/src/Chessboard.js"
+import { Markers, MARKER_TYPE } from "cm-chessboard/src/extensions/markers/Markers.js"
+import { Arrows, ARROW_TYPE } from "cm-chessboard/src/extensions/arrows/Arrows.js"
+import { PromotionDialog, PROMOTION_DIALOG_RESULT_TYPE } from "cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js"
+
+export class BoardView {
+  // onMove(from, to, promotion) -> true when the move was taken; legal(from) -> moves from there.
+  constructor(element, { onMove, legalFrom }) {
+    this.onMove = onMove
+    this.legalFrom = legalFrom
+    this.board = new Chessboard(element, {
+      assetsUrl: "./assets/",
+      style: { cssClass: "default", borderType: "none", pieces: { file: "pieces/standard.svg" }, animationDuration: 150 },
+      extensions: [
+        { class: Markers, props: { autoMarkers: MARKER_TYPE.frame } },
+        { class: Arrows },
+        { class: PromotionDialog, props: { language: "en" } },
+      ],
+    })
+  }
+
+  setPosition(fen, lastMove) {
+    this.board.removeLegalMovesMarkers()
+    this.board.removeMarkers(MARKER_TYPE.square)
+    if (lastMove) {
+      this.board.addMarker(MARKER_TYPE.square, lastMove.from)
+      this.board.addMarker(MARKER_TYPE.square, lastMove.castle ? lastMove.rook : lastMove.to)
+    }
+    return this.board.setPosition(fen.split(" ")[0], true)
+  }
+
+  // Lets the person move the pieces of `color` ("w" or "b"), or nobody when null.
+  enableInput(color) {
+    this.board.disableMoveInput()
+    if (!color) return
+    this.board.enableMoveInput((event) => this.input(event), color === "w" ? COLOR.white : COLOR.black)
+  }
+
+  input(event) {
+    switch (event.type) {
+      case INPUT_EVENT_TYPE.moveInputStarted: {
+        const moves = this.legalFrom(event.squareFrom)
+        this.board.addLegalMovesMarkers(moves.map((m) => ({ ...m, to: m.castle ? m.rook : m.to })))
+        return moves.length > 0
+      }
+      case INPUT_EVENT_TYPE.validateMoveInput: {
+        this.board.removeLegalMovesMarkers()
+        const moves = this.legalFrom(event.squareFrom)
+        const to = event.squareTo
+        const promos = moves.filter((m) => m.to === to && m.promotion)
+        if (promos.length) {
+          const color = this.board.getPiece(event.squareFrom)[0]
+          this.board.showPromotionDialog(to, color, (result) => {
+            if (result.type === PROMOTION_DIALOG_RESULT_TYPE.pieceSelected) {
+              this.onMove(event.squareFrom, to, result.piece[1])
+            } else this.onMove(null) // put the pawn back
+          })
+          return true
+        }
+        const ok = this.onMove(event.squareFrom, to)
+        // cm-chessboard draws the move itself; castling and en passant need the real position.
+        return ok
+      }
+      case INPUT_EVENT_TYPE.moveInputCanceled:
+        this.board.removeLegalMovesMarkers()
+        return true
+      default:
+        return true
+    }
+  }
+
+  showArrow(uci) {
+    this.board.removeArrows()
+    if (uci) this.board.addArrow(ARROW_TYPE.info, uci.slice(0, 2), uci.slice(2, 4))
+  }
+
+  flip() {
+    const next = this.board.getOrientation() === COLOR.white ? COLOR.black : COLOR.white
+    return this.board.setOrientation(next, false)
+  }
+
+  setOrientation(color) {
+    return this.board.setOrientation(color === "b" ? COLOR.black : COLOR.white, false)
+  }
+
+  get orientation() {
+    return this.board.getOrientation()
+  }
+}

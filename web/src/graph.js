@@ -1,0 +1,58 @@
+// The score graph: the engine's score after each move, from White's side, in pawns, clipped to
+// +-CLIP with mates drawn at the edge. Clicking a point shows that position.
+import uPlot from "uplot"
+
+export const CLIP = 6
+
+export function graphValue(score) {
+  if (!score) return null
+  if (score.mate !== undefined) return score.mate > 0 ? CLIP : -CLIP
+  return Math.max(-CLIP, Math.min(CLIP, score.cp / 100))
+}
+
+export class ScoreGraph {
+  constructor(element, { onPick }) {
+    this.element = element
+    this.onPick = onPick
+    this.data = [[0], [null]]
+    this.plot = null
+    this.build()
+    new ResizeObserver(() => this.resize()).observe(element)
+  }
+
+  build() {
+    const width = Math.max(200, this.element.clientWidth)
+    this.plot = new uPlot({
+      width,
+      height: 120,
+      legend: { show: false },
+      cursor: { drag: { x: false, y: false }, points: { size: 7 } },
+      scales: { x: { time: false }, y: { range: [-CLIP, CLIP] } },
+      axes: [
+        { show: false },
+        { size: 34, values: (u, ticks) => ticks.map((t) => (t > 0 ? "+" : "") + t), splits: () => [-CLIP, -3, 0, 3, CLIP] },
+      ],
+      series: [
+        {},
+        { stroke: "#3b6ea5", width: 2, fill: "rgba(59,110,165,0.15)", spanGaps: true, points: { size: 4 } },
+      ],
+    }, this.data, this.element)
+    this.plot.over.addEventListener("click", () => {
+      const i = this.plot.cursor.idx
+      if (i !== null && i !== undefined) this.onPick(this.data[0][i])
+    })
+  }
+
+  resize() {
+    const width = Math.max(200, this.element.clientWidth)
+    if (this.plot && Math.abs(this.plot.width - width) > 2) this.plot.setSize({ width, height: 120 })
+  }
+
+  // scores: one per position from the start (null where none is known).
+  update(scores) {
+    const xs = scores.map((_, i) => i)
+    const ys = scores.map(graphValue)
+    this.data = [xs, ys]
+    this.plot.setData(this.data)
+  }
+}
