@@ -33,6 +33,7 @@ test: deps
 	$(MAKE) fuzz-smoke
 	$(MAKE) test-windows
 	$(MAKE) test-wasm
+	$(MAKE) test-web
 
 # The unit and protocol tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
@@ -119,3 +120,26 @@ test-wasm:
 	else \
 	  echo "SKIP test-wasm: no emscripten or no node (apt-get install emscripten)"; \
 	fi
+
+# The web page: build-web/ is a static site (the page, its script and styles, and the engine's
+# browser form from build-wasm/web), served by `make serve-web` on http://localhost:$(PORT).
+WEB_BUILD ?= build-web
+WEB_ENGINE ?= $(WASM_BUILD)/web
+PORT ?= 8000
+.PHONY: web web-deps serve-web test-web
+
+web-deps:
+	@./tools/ensure-web-deps.sh
+
+# WEB_ENGINE=DIR takes the engine's browser form from another folder (then not built here).
+web: web-deps
+	$(if $(filter $(WASM_BUILD)/web,$(WEB_ENGINE)),$(MAKE) wasm)
+	node web/build.mjs $(WEB_BUILD) $(WEB_ENGINE)
+
+serve-web: web
+	@python3 web/serve.py $(WEB_BUILD) $(PORT)
+
+# The browser tests: the real page and engine in Debian's chromium (screenshots in
+# $(WEB_BUILD)/screenshots).
+test-web: web
+	cd web && VORN_WEB_SITE=$(CURDIR)/$(WEB_BUILD) node --test --test-concurrency=1 tests/

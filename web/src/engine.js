@@ -46,9 +46,10 @@ export function parseOption(line) {
 
 export class Engine {
   // base: the folder of the engine's files (vorn-client.js and the worker script `worker`).
-  static async start(base, worker, { onError = () => {}, onLine = () => {} } = {}) {
+  static async start(base, worker, { onError = () => {}, onLine = () => {}, onBusy = () => {} } = {}) {
     const { startEngine } = await import(/* @vite-ignore */ `${base}/vorn-client.js`)
     const engine = new Engine(onError, onLine)
+    engine.onBusy = onBusy
     engine.client = await startEngine({
       workerUrl: new URL(`${base}/${worker}`, document.baseURI).href,
       onLine: (line) => engine.receive(line),
@@ -114,6 +115,7 @@ export class Engine {
     this.current = null
     if (!r.stopped) r.onDone?.(best === "0000" || best === "(none)" ? null : best)
     this.pump()
+    if (!this.current) this.onBusy?.(false)
   }
 
   has(name) {
@@ -157,5 +159,6 @@ export class Engine {
     const moves = r.moves && r.moves.length ? ` moves ${r.moves.join(" ")}` : ""
     this.send(`position fen ${r.fen}${moves}`)
     this.send(`go ${r.go}`)
+    this.onBusy?.(true)
   }
 }

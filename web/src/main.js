@@ -170,7 +170,11 @@ function statusText() {
 function draw() {
   const g = state.game
   const last = g.view > 0 ? g.moves[g.view - 1] : null
-  board.setPosition(g.shownFen, last)
+  const shown = g.shownFen.split(" ")[0]
+  document.body.dataset.shown = shown
+  board.setPosition(g.shownFen, last).then(() => {
+    if (document.body.dataset.shown === shown) document.body.dataset.board = shown
+  })
   board.enableInput(canMove() ? g.turn() : null)
   drawMoves()
   drawClocks()
@@ -590,6 +594,7 @@ draw()
 const loadStart = performance.now()
 Engine.start(ENGINE_DIR, ENGINE_WORKER, {
   onError: (text) => message(`Engine: ${text}`),
+  onBusy: (busy) => { document.body.dataset.searching = String(busy) },
 }).then((engine) => {
   state.engine = engine
   const ms = Math.round(performance.now() - loadStart)

@@ -1,0 +1,122 @@
+// The page served by web/serve.py and opened in Debian's chromium through playwright-core.
+import { spawn } from "node:child_process"
+import fs from "node:fs"
+import path from "node:path"
+import { fileURLToPath } from "node:url"
+import { chromium } from "playwright-core"
+
+const here = path.dirname(fileURLToPath(import.meta.url))
+export const SITE = path.resolve(process.env.VORN_WEB_SITE || path.join(here, "../../build-web"))
+export const SHOTS = path.join(SITE, "screenshots")
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+      const p = path.join(dir, name)
+      if (fs.existsSync(p)) return p
+    }
+  }
+  throw new Error("no chromium on PATH (set CHROMIUM to its path)")
+}
+
+export async function startServer() {
+  const server = spawn("python3", [path.join(here, "../serve.py"), SITE, "0"], { stdio: ["ignore", "pipe", "inherit"] })
+  const url = await new Promise((resolve, reject) => {
+    let text = ""
+    server.stdout.on("data", (d) => {
+      text += d
+      const m = /http:\/\/localhost:(\d+)\//.exec(text)
+      if (m) resolve(m[0])
+    })
+    server.on("exit", (code) => reject(new Error(`serve.py exited with ${code}`)))
+  })
+  return { url, stop: () => server.kill() }
+}
+
+export async function openBrowser() {
+  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync"]
+  if (process.getuid?.() === 0) args.push("--no-sandbox")
+  return chromium.launch({ executablePath: findChromium(), args, timeout: 60000 })
+}
+
+// Opens the page in a fresh context, recording console errors and requests that leave localhost.
+export async function openPage(browser, url, { width = 1200, height = 950 } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: true })
+  const page = await context.newPage()
+  const problems = { errors: [], foreign: [] }
+  page.on("console", (m) => {
+    if (m.type() === "error") problems.errors.push(m.text())
+  })
+  page.on("pageerror", (e) => problems.errors.push(String(e)))
+  page.on("request", (r) => {
+    const u = new URL(r.url())
+    if (!["localhost", "127.0.0.1"].includes(u.hostname) && !["data:", "blob:"].includes(u.protocol)) {
+      problems.foreign.push(r.url())
+    }
+  })
+  const started = Date.now()
+  await page.goto(url)
+  await page.waitForSelector("body[data-engine=ready]", { timeout: 60000 })
+  return { page, context, problems, readyMs: Date.now() - started }
+}
+
+export async function clickSquare(page, square) {
+  const box = await page.locator(`#board rect[data-square="${square}"]`).boundingBox()
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2)
+}
+
+export async function dragSquare(page, from, to) {
+  const a = await page.locator(`#board rect[data-square="${from}"]`).boundingBox()
+  const b = await page.locator(`#board rect[data-square="${to}"]`).boundingBox()
+  await page.mouse.move(a.x + a.width / 2, a.y + a.height / 2)
+  await page.mouse.down()
+  await page.mouse.move(b.x + b.width / 2, b.y + b.height / 2, { steps: 8 })
+  await page.mouse.up()
+}
+
+// The pieces on the board as drawn, once it has drawn the position shown: {square: "wp", ...}.
+export async function boardPieces(page) {
+  await page.waitForFunction(() => document.body.dataset.board === document.body.dataset.shown, null, { timeout: 10000 })
+  return page.$$eval("#board g[data-piece][data-square]", (gs) =>
+    Object.fromEntries(gs.map((g) => [g.getAttribute("data-square"), g.getAttribute("data-piece")])))
+}
+
+// The same from a chess.js position.
+export function chessPieces(chess) {
+  const out = {}
+  for (const row of chess.board()) for (const p of row) if (p) out[p.square] = p.color + p.type
+  return out
+}
+
+export async function moveList(page) {
+  return page.$$eval("#move-list .move", (ms) => ms.map((m) => m.textContent))
+}
+
+export async function clockMs(page, color) {
+  const text = await page.locator(`.clock[data-color="${color}"] .time`).textContent()
+  const [m, s] = text.split(":")
+  return (Number(m) * 60 + Number(s)) * 1000
+}
+
+export async function waitPlies(page, n, timeout = 60000) {
+  await page.waitForSelector(`body[data-plies="${n}"][data-thinking="false"]`, { timeout })
+}
+
+export async function newGame(page, { color, level, seconds }) {
+  await page.selectOption("#color", color)
+  await page.selectOption("#level", level)
+  await page.selectOption("#time-mode", "move")
+  await page.fill("#seconds", String(seconds))
+  await page.dispatchEvent("#seconds", "change")
+  if (await page.isChecked("#chess960")) await page.uncheck("#chess960")
+  await page.click("#new-game")
+}
+
+export async function shot(page, name) {
+  fs.mkdirSync(SHOTS, { recursive: true })
+  const file = path.join(SHOTS, name)
+  await page.screenshot({ path: file, fullPage: true })
+  return file
+}
