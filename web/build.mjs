@@ -30,8 +30,9 @@ for (const f of files) {
   if (fs.statSync(path.join(engineDir, f)).isFile()) fs.copyFileSync(path.join(engineDir, f), path.join(out, "engine", f))
 }
 
-await esbuild.build({
+const js = await esbuild.build({
   entryPoints: [path.join(here, "src/main.js")],
+  metafile: true,
   bundle: true,
   format: "esm",
   minify: process.env.VORN_WEB_DEBUG ? false : true,
@@ -62,4 +63,14 @@ for (const dep of ["chess.js", "cm-chessboard", "uplot"]) {
   const licence = fs.readdirSync(dir).find((f) => /^licen[cs]e/i.test(f))
   fs.copyFileSync(path.join(dir, licence), path.join(out, "licenses", `${dep}.txt`))
 }
-console.log(`built ${path.relative(process.cwd(), out) || out} (engine worker ${worker})`)
+// Bytes of app.js from each npm package (and from the page's own sources).
+const bytes = {}
+for (const output of Object.values(js.metafile.outputs)) {
+  for (const [input, { bytesInOutput }] of Object.entries(output.inputs)) {
+    const m = /node_modules\/((?:@[^/]+\/)?[^/]+)/.exec(input)
+    const key = m ? m[1] : "page"
+    bytes[key] = (bytes[key] || 0) + bytesInOutput
+  }
+}
+const share = Object.entries(bytes).map(([k, v]) => `${k} ${(v / 1024).toFixed(1)} KiB`).join(", ")
+console.log(`built ${path.relative(process.cwd(), out) || out} (engine worker ${worker}); app.js: ${share}`)

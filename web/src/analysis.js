@@ -80,7 +80,8 @@ export class AnalysisPanel {
         const prefix = white ? `${number}. ` : i === 0 ? `${number}... ` : ""
         if (!white) number++
         white = !white
-        return prefix + s.san
+        // Castling keeps its hyphens on one line.
+        return prefix + s.san.replace(/-/g, "\u2011")
       }).join(" ") + (info.pv.length > SHOWN_PLIES ? " …" : "")
       row.append(score, meta, pv)
       return row

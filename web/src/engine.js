@@ -53,6 +53,7 @@ export class Engine {
     engine.client = await startEngine({
       workerUrl: new URL(`${base}/${worker}`, document.baseURI).href,
       onLine: (line) => engine.receive(line),
+      onError: (e) => engine.onError(`the engine stopped working: ${e?.message ?? e}`),
     })
     await engine.handshake()
     return engine

@@ -247,6 +247,7 @@ function engineTurn() {
   const limited = state.level !== "full" && state.engine.has("UCI_LimitStrength")
   const options = { UCI_Chess960: g.chess960, MultiPV: 1, UCI_LimitStrength: limited }
   if (limited) options.UCI_Elo = state.level
+  const asked = performance.now()
   state.engine.search({
     options,
     newGame: state.newGame,
@@ -258,6 +259,7 @@ function engineTurn() {
     },
     onDone: (best) => {
       state.thinking = false
+      document.body.dataset.replyMs = String(Math.round(performance.now() - asked))
       if (g !== state.game || g.fen !== fenBefore) return
       const move = best && findMove(g.legalMoves(g.moves.length), best, g.chess960)
       if (!move) {

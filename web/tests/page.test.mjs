@@ -81,11 +81,11 @@ test("play as Black: Vorn moves first, and a move can be typed", T, async () => 
   await expectBoardMatches(chess, "after Vorn's second move")
 })
 
-test("analysis shows lines for the shown position and stops when switched off", T, async () => {
+test("analysis shows lines for the shown position and stops when switched off", T, async (t) => {
   await page.check("#analyse")
   const started = Date.now()
   await page.waitForSelector("#analysis .line", { timeout: 30000 })
-  console.log(`# first analysis line after ${Date.now() - started} ms`)
+  t.diagnostic(`first analysis line after ${Date.now() - started} ms`)
   await page.waitForFunction(() => document.querySelectorAll("#analysis .line").length >= 2, null, { timeout: 30000 })
   const text = await page.locator("#analysis .line").first().textContent()
   assert.match(text, /^[+-]?\d+\.\d\d|#-?\d+/, "a score from White's side")
