@@ -27,6 +27,8 @@ void init_context(Engine& e) {
   e.protocol = PROTOCOL_NONE;
   e.info_depth = 1;
   e.search.debug = 0;
+  e.search.strength.elo = ELO_MAX;
+  seed_strength(e.search.strength);
   set_start_position(e.worker.pos);
 }
 

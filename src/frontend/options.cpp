@@ -30,16 +30,21 @@ constexpr OptionSpec OPTIONS[OPTION_COUNT] = {
     {nullptr, "Debug", OptionKind::CHECK, 0, 0, 1, nullptr, OptionTarget::DEBUG},
     // xboard sets it with "cores".
     {"Threads", nullptr, OptionKind::SPIN, 1, 1, THREADS_OFFERED, nullptr, OptionTarget::THREADS},
+    {"UCI_LimitStrength", "UCI_LimitStrength", OptionKind::CHECK, 0, 0, 1, nullptr, OptionTarget::LIMIT_STRENGTH},
+    {"UCI_Elo", "UCI_Elo", OptionKind::SPIN, ELO_MAX, ELO_MIN, ELO_MAX, nullptr, OptionTarget::ELO},
 };
 
 namespace {
 
-// xboard announces and sets only table sizes (as spins) and Debug (as a check).
+// xboard announces and sets only table sizes and the level (as spins), Debug and the
+// strength limit (as checks).
 constexpr bool xboard_rows_supported() {
-  for (const OptionSpec& o : OPTIONS)
-    if (o.xboard_name && !(is_table_option(o) ? o.kind == OptionKind::SPIN
-                                              : o.target == OptionTarget::DEBUG && o.kind == OptionKind::CHECK))
-      return false;
+  for (const OptionSpec& o : OPTIONS) {
+    if (!o.xboard_name) continue;
+    const bool spin = is_table_option(o) || o.target == OptionTarget::ELO;
+    const bool check = o.target == OptionTarget::DEBUG || o.target == OptionTarget::LIMIT_STRENGTH;
+    if (!(spin ? o.kind == OptionKind::SPIN : check && o.kind == OptionKind::CHECK)) return false;
+  }
   return true;
 }
 static_assert(xboard_rows_supported());
@@ -86,6 +91,12 @@ int allocate_table(Engine& e, OptionTarget table, int megabytes) {
 int set_threads(Engine& e, int64_t count) {
   const int n = count < 1 ? 1 : count > MAX_THREADS ? MAX_THREADS : int(count);
   return set_thread_count(e.search, e.worker, n);
+}
+
+void set_limit_strength(Engine& e, bool on) { e.search.strength.limited = on; }
+
+void set_elo(Engine& e, int64_t elo) {
+  e.search.strength.elo = elo < ELO_MIN ? ELO_MIN : elo > ELO_MAX ? ELO_MAX : int(elo);
 }
 
 int clamp_table_mb(int64_t megabytes) {

@@ -12,7 +12,8 @@ enum class OptionKind { SPIN, CHECK, BUTTON, COMBO };
 // What setting the option changes.
 enum class OptionTarget {
   TRANSPOSITION_TABLE, EVAL_CACHE, PAWN_CACHE,  // a table size, in MB
-  CLEAR_TABLES, PONDER, MULTIPV, FEN_VERSION, SHOW_CURR_LINE, CHESS960, INFO_DEPTH, DEBUG, THREADS
+  CLEAR_TABLES, PONDER, MULTIPV, FEN_VERSION, SHOW_CURR_LINE, CHESS960, INFO_DEPTH, DEBUG, THREADS,
+  LIMIT_STRENGTH, ELO
 };
 
 struct OptionSpec {
@@ -25,7 +26,7 @@ struct OptionSpec {
   OptionTarget target;
 };
 
-constexpr int OPTION_COUNT = 12;
+constexpr int OPTION_COUNT = 14;
 // In the order they are announced and matched.
 extern const OptionSpec OPTIONS[OPTION_COUNT];
 
@@ -49,5 +50,10 @@ int clamp_table_mb(int64_t megabytes);
 // the option's range. Returns the count in effect, which is smaller when a thread or its
 // memory cannot be had.
 int set_threads(Engine& e, int64_t count);
+
+// The strength limit and its level (held in the option's range). The level takes effect
+// only while the limit is on.
+void set_limit_strength(Engine& e, bool on);
+void set_elo(Engine& e, int64_t elo);
 
 }  // namespace vorn

@@ -19,7 +19,7 @@ void update_pv_row(Worker& w, Move move, int ply) {
 
 void insert_pv_line(Worker& w, int depth, int score) {
   PVLine* lines = w.pv_lines;
-  const int count = w.search->limits.multipv;
+  const int count = w.lines;
   int choice = 0;
   for (int k = 1; k < count; ++k) {
     if (lines[k].depth < lines[choice].depth)

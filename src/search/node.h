@@ -15,7 +15,7 @@ namespace vorn {
 inline void check_limits(Worker& w, int ply) {
   uint64_t n = w.stats.node_count;
   const Search& s = *w.search;
-  if (s.limits.nodes > 0 && n + w.other_nodes >= uint64_t(s.limits.nodes)) reach_node_limit(w, ply);
+  if (s.node_limit > 0 && n + w.other_nodes >= uint64_t(s.node_limit)) reach_node_limit(w, ply);
   if ((n & w.poll_mask) == 0) poll_search(w, ply);
 }
 

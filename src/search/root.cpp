@@ -7,6 +7,7 @@
 #include "movegen/legal.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
+#include "search/strength.h"
 #include "search/threads.h"
 #include "search/timectl.h"
 #include "search/tt.h"
@@ -48,6 +49,9 @@ void begin_search(Worker& w) {
   w.other_nodes = 0;
   w.root_material[WHITE] = pos.material[WHITE];
   w.root_material[BLACK] = pos.material[BLACK];
+  w.lines = w.search->limits.multipv;
+  w.strength_lines = 0;
+  w.settled_count = 0;
   for (PVLine& line : w.pv_lines) {
     line.score = -MATE;
     line.depth = 0;
@@ -73,7 +77,7 @@ ScoredMove* search_iteration(Worker& w, int i, uint64_t& last_count) {
     ++w.stats.node_count;
     make_move(pos, move);
     if (main && s.hooks && s.hooks->root_move) s.hooks->root_move(s.front, w, move, j);
-    if (j <= limits.multipv) {
+    if (j <= w.lines) {
       int score = -search_pv(w, -MATE, -alpha, 1, i - 1);
       update_pv_row(w, move, 0);
       insert_pv_line(w, i, score);
@@ -82,7 +86,7 @@ ScoredMove* search_iteration(Worker& w, int i, uint64_t& last_count) {
         unmake_move(pos);
         return nullptr;
       }
-      if (j == limits.multipv) alpha = w.pv_lines[0].score;
+      if (j == w.lines) alpha = w.pv_lines[w.strength_lines ? w.lines - 1 : 0].score;
     } else {
       ++w.stats.pv_scout_count;
       int r = 0;
@@ -107,7 +111,7 @@ ScoredMove* search_iteration(Worker& w, int i, uint64_t& last_count) {
             unmake_move(pos);
             return nullptr;
           }
-          alpha = score;
+          alpha = w.strength_lines ? w.pv_lines[w.lines - 1].score : score;
         }
       }
     }
@@ -139,6 +143,15 @@ int iterate(Worker& w) {
 
   int limit = limits.depth != 0 ? limits.depth : MAX_DEPTH;
   if (limit > MAX_DEPTH) limit = MAX_DEPTH;
+  s.node_limit = limits.nodes;
+  // Below full strength the search runs alone, whatever the thread count, and keeps
+  // the lines it chooses from.
+  const bool weaker = below_full_strength(s.strength);
+  const LevelParameters level = level_parameters(s.strength.elo);
+  if (weaker) {
+    w.strength_lines = 1;
+    if (w.lines < STRENGTH_LINES) w.lines = STRENGTH_LINES;
+  }
   uint64_t last_count = 0;
   for (int i = 1; i <= limit; ++i) {
     sort_root(root);
@@ -154,11 +167,18 @@ int iterate(Worker& w) {
     w.saved_ponder = w.pv_lines[0].moves[1];
     best->score = BEST_ROOT_SCORE;
     publish_iteration(w);
+    if (weaker) {
+      settle_lines(w);
+      if (w.stats.node_count >= uint64_t(level.nodes)) break;
+      // The first iteration always completes; later ones may be cut short.
+      const int64_t cap = level_node_cap(s.strength.elo);
+      if (i == 1 && (s.node_limit <= 0 || s.node_limit > cap)) s.node_limit = cap;
+    }
     // A stop or time limit that came during the first iteration takes effect now.
     if (s.stop) stop_search(w, 0);
     // The helpers join once the main worker has a result of its own: a node limit that
     // counts their nodes then still leaves it a first iteration.
-    if (i == 1) start_helpers(w);
+    if (i == 1 && !s.strength.limited) start_helpers(w);
   }
   halt_helpers(w);
   hold_until_released(s);
@@ -220,6 +240,8 @@ int search_root(Worker& w) {
   Search& s = *w.search;
   w.saved_best = NULL_MOVE;
   w.saved_ponder = NULL_MOVE;
+  w.strength_lines = 0;
+  w.settled_count = 0;
   s.searching = 1;
   // A stopped search comes back here after stop_search has unmade its line.
   if (setjmp(w.abort_point) == 0 && !s.stop) {
@@ -241,6 +263,13 @@ int search_root(Worker& w) {
   }
   s.elapsed = now_ms() - s.start_time;
   if (!s.quit) {
+    // The move played and its line are the last reported.
+    if (w.strength_lines && w.settled_count > 0) {
+      choose_line(w);
+      publish_iteration(w);
+      w.saved_best = w.pv_lines[0].moves[0];
+      w.saved_ponder = w.pv_lines[0].moves[1];
+    }
     publish_statistics(w);
     publish_result(w, w.saved_best, w.saved_ponder);
   }

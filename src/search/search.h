@@ -2,6 +2,7 @@
 // quiescence nodes, and the record of what the workers of one search share.
 #pragma once
 #include "search/limits.h"
+#include "search/strength.h"
 #include "search/tt.h"
 #include "search/worker.h"
 
@@ -26,6 +27,8 @@ struct HelperPool;
 
 struct Search {
   SearchLimits limits;
+  int64_t node_limit;  // in force for this search: the nodes limit, or a level's cap under it
+  Strength strength;
   int64_t start_time;  // monotonic milliseconds
   int64_t elapsed;
   int64_t budget;

@@ -3,6 +3,7 @@
 
 #include "search/timectl.h"
 #include "core/clock.h"
+#include "search/strength.h"
 
 namespace vorn {
 
@@ -42,6 +43,9 @@ void allocate_time(Worker& w) {
       if (s.budget > cap) s.budget = cap;
     }
   }
+  // A person waiting for a weak opponent's reply should not wait long, whatever the clock.
+  if (below_full_strength(s.strength) && level_parameters(s.strength.elo).quick && s.budget > QUICK_REPLY_MS)
+    s.budget = QUICK_REPLY_MS;
   if (s.debug) {
     const char* prefix = s.hooks && s.hooks->comment ? s.hooks->comment : "";
     printf("%s Time allocation:\n", prefix);

@@ -131,6 +131,18 @@ int uci_setoption(Engine& e, char** words, int count, int* used) {
       if (got != wanted) std::printf("info string Error: cannot start %d threads, using %d\n", wanted, got);
       return 1;
     }
+    case OptionTarget::LIMIT_STRENGTH:
+      if (count < 4) return 0;
+      *used = 4;
+      if (std::strcmp(words[3], "true") == 0) set_limit_strength(e, true);
+      if (std::strcmp(words[3], "false") == 0) set_limit_strength(e, false);
+      return 1;
+    case OptionTarget::ELO: {
+      int64_t elo = parse_number(value, INT_MIN, INT_MAX);
+      if (elo == 0) return 0;
+      set_elo(e, elo);
+      return 1;
+    }
   }
   return 0;
 }

@@ -88,6 +88,14 @@ void xboard_option(Engine& e, const char* word) {
     if (e.search.debug) std::printf("# Debug output enabled\n");
     return;
   }
+  if (option->target == OptionTarget::LIMIT_STRENGTH) {
+    set_limit_strength(e, word_to_int(value) != 0);
+    return;
+  }
+  if (option->target == OptionTarget::ELO) {
+    if (const int elo = word_to_int(value)) set_elo(e, elo);
+    return;
+  }
   int mb = word_to_int(value);
   if (mb == 0) return;
   // The search reads the tables on every node: they are never resized under it.

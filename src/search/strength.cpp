@@ -1,0 +1,118 @@
+// The levels below full strength and the choice of the move played at them.
+#include "search/strength.h"
+
+#include <sys/time.h>
+
+#include <cmath>
+
+#include "search/search.h"
+
+namespace vorn {
+
+namespace {
+
+// The levels as measured (tools/calibrate_elo.py); a level between two rows takes the
+// node budget on a logarithmic scale between theirs and the rest on a straight line.
+struct LevelRow {
+  int elo;
+  int64_t nodes;
+  int spread, margin;
+};
+constexpr LevelRow LEVEL_ROWS[] = {
+    {ELO_MIN, 48, 120, 400}, {1200, 160, 85, 300}, {1400, 500, 60, 220},    {1600, 1600, 40, 150},
+    {1800, 6000, 22, 90},     {1900, 30000, 10, 40}, {ELO_MAX, 120000, 4, 20},
+};
+constexpr int ROW_COUNT = int(sizeof LEVEL_ROWS / sizeof LEVEL_ROWS[0]);
+static_assert(LEVEL_ROWS[0].elo == ELO_MIN && LEVEL_ROWS[ROW_COUNT - 1].elo == ELO_MAX);
+
+// A weak player misses a mate in one now and then; from this level on it never does.
+constexpr int MATE_SEEN_FROM = 1100;
+// Below this level a reply never waits for the clock.
+constexpr int QUICK_BELOW = 1800;
+// The search never runs past this many times the level's node budget: an iteration begun
+// just under it is cut short, and its lines are not used.
+constexpr int64_t NODE_CAP_FACTOR = 4;
+// Scores compared in the choice are held within this (a mate counts as this much).
+constexpr int SCORE_CLAMP = 2000;
+
+uint64_t next_random(Strength& s) {
+  uint64_t z = (s.random += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+int clamp_score(int score) { return score > SCORE_CLAMP ? SCORE_CLAMP : score < -SCORE_CLAMP ? -SCORE_CLAMP : score; }
+
+}  // namespace
+
+LevelParameters level_parameters(int elo) {
+  if (elo < ELO_MIN) elo = ELO_MIN;
+  if (elo > ELO_MAX) elo = ELO_MAX;
+  int k = 0;
+  while (k + 2 < ROW_COUNT && LEVEL_ROWS[k + 1].elo <= elo) ++k;
+  const LevelRow& a = LEVEL_ROWS[k];
+  const LevelRow& b = LEVEL_ROWS[k + 1];
+  const double t = double(elo - a.elo) / double(b.elo - a.elo);
+  LevelParameters p;
+  p.nodes = int64_t(std::exp(std::log(double(a.nodes)) * (1 - t) + std::log(double(b.nodes)) * t));
+  p.spread = int(a.spread + (b.spread - a.spread) * t);
+  p.margin = int(a.margin + (b.margin - a.margin) * t);
+  if (p.spread < 1) p.spread = 1;
+  p.sees_mates = elo >= MATE_SEEN_FROM;
+  p.quick = elo < QUICK_BELOW;
+  return p;
+}
+
+int64_t level_node_cap(int elo) { return level_parameters(elo).nodes * NODE_CAP_FACTOR; }
+
+void seed_strength(Strength& s) {
+  timeval tv;
+  gettimeofday(&tv, nullptr);
+  int local = 0;
+  s.random = uint64_t(tv.tv_sec) * 1000000u + uint64_t(tv.tv_usec);
+  s.random ^= uint64_t(reinterpret_cast<uintptr_t>(&local)) << 17;
+  next_random(s);
+}
+
+bool below_full_strength(const Strength& s) { return s.limited && s.elo < ELO_MAX; }
+
+void settle_lines(Worker& w) {
+  int n = 0;
+  while (n < w.lines && w.pv_lines[n].moves[0] != NULL_MOVE && w.pv_lines[n].depth == w.pv_lines[0].depth) {
+    w.settled_lines[n] = w.pv_lines[n];
+    ++n;
+  }
+  w.settled_count = n;
+}
+
+void choose_line(Worker& w) {
+  const int count = w.settled_count;
+  if (count == 0) return;
+  Strength& strength = w.search->strength;
+  const LevelParameters level = level_parameters(strength.elo);
+  const PVLine* lines = w.settled_lines;
+  const int best = clamp_score(lines[0].score);
+  int choice = 0;
+  if (!(level.sees_mates && lines[0].score >= MATE_BOUND)) {
+    double weights[MAX_MULTIPV];
+    double total = 0;
+    for (int k = 0; k < count; ++k) {
+      const int loss = best - clamp_score(lines[k].score);
+      weights[k] = loss > level.margin ? 0.0 : std::exp(-double(loss) / level.spread);
+      total += weights[k];
+    }
+    double r = double(next_random(strength) >> 11) * 0x1.0p-53 * total;
+    for (choice = 0; choice < count - 1; ++choice) {
+      r -= weights[choice];
+      if (r < 0 && weights[choice] > 0) break;
+    }
+    while (weights[choice] == 0) --choice;  // rounding past the last candidate
+  }
+  // The line played first, the others after it in their order.
+  w.pv_lines[0] = lines[choice];
+  for (int k = 0, j = 1; k < count; ++k)
+    if (k != choice) w.pv_lines[j++] = lines[k];
+}
+
+}  // namespace vorn
