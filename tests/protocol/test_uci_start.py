@@ -16,6 +16,8 @@ IDENTIFICATION = [
     "option name Info_Depth type spin default 1 min 1 max 64",
     # The WebAssembly build searches on one thread.
     "option name Threads type spin default 1 min 1 max %d" % (1 if under_node() else 256),
+    "option name UCI_LimitStrength type check default false",
+    "option name UCI_Elo type spin default 1950 min 1000 max 1950",
     "uciok",
 ]
 

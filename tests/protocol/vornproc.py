@@ -339,6 +339,8 @@ XBOARD_FEATURES = [
     'feature option="Eval_Cache_MB -spin 128 1 8192"',
     'feature option="Pawn_Info_Cache_MB -spin 128 1 8192"',
     'feature option="Debug -check 0"',
+    'feature option="UCI_LimitStrength -check 0"',
+    'feature option="UCI_Elo -spin 1950 1000 1950"',
     "feature done=1",
 ]
 
