@@ -37,9 +37,10 @@ void print_option(const OptionSpec& o) {
       std::printf("button\n");
       return;
     case OptionKind::COMBO:
-      std::printf("combo");
+      // The default before the values: some interfaces show neither default nor value otherwise.
+      std::printf("combo default %s", o.values[o.default_value]);
       for (const char* const* v = o.values; *v; ++v) std::printf(" var %s", *v);
-      std::printf(" default %s\n", o.values[o.default_value]);
+      std::printf("\n");
       return;
   }
 }

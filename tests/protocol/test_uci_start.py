@@ -10,7 +10,7 @@ IDENTIFICATION = [
     "option name Clear_Hash type button",
     "option name Ponder type check default true",
     "option name MultiPV type spin default 1 min 1 max 10",
-    "option name FEN_Version type combo var Standard var X-FEN var Chess960 var Arena default Standard",
+    "option name FEN_Version type combo default Standard var Standard var X-FEN var Chess960 var Arena",
     "option name UCI_ShowCurrLine type check default false",
     "option name UCI_Chess960 type check default false",
     "option name Info_Depth type spin default 1 min 1 max 64",
