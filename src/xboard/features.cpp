@@ -30,7 +30,7 @@ const Feature feature_table[FEATURE_COUNT] = {
     {"reuse", "1", false, false},
     {"analyze", "1", false, false},
     {"myname", ENGINE_NAME, true, false},
-    {"variants", "fischerandom", true, false},
+    {"variants", "normal,fischerandom", true, false},
     {"colors", "0", false, false},
     {"ics", "0", false, true},
     {"pause", "0", false, false},
@@ -40,9 +40,6 @@ const Feature feature_table[FEATURE_COUNT] = {
     {"smp", "1", false, false},
     {"playother", "1", false, false},
 };
-
-// xboard has always been shown 128 MB as the default of every table, whatever it starts with.
-constexpr int XBOARD_SHOWN_TABLE_MB = 128;
 
 bool begins_with(const char* word, const char* key) { return std::strncmp(word, key, std::strlen(key)) == 0; }
 
@@ -61,8 +58,7 @@ void announce_features(XboardState& xs) {
     if (o.kind == OptionKind::CHECK)
       std::printf("feature option=\"%s -check %d\"\n", o.xboard_name, o.default_value);
     else
-      std::printf("feature option=\"%s -spin %d %d %d\"\n", o.xboard_name,
-                  is_table_option(o) ? XBOARD_SHOWN_TABLE_MB : o.default_value, o.min, o.max);
+      std::printf("feature option=\"%s -spin %d %d %d\"\n", o.xboard_name, o.default_value, o.min, o.max);
   }
   std::printf("feature done=1\n");
 }
