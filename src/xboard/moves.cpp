@@ -150,6 +150,17 @@ void xboard_move_output(Engine& e, Move best, Move ponder) {
   }
 }
 
+namespace {
+
+// xboard shows 100000 + N as a mate in N moves and -100000 - N as being mated in N.
+int xboard_score(int score) {
+  if (score >= MATE_BOUND) return 100000 + (MATE + 1 - score) / 2;
+  if (score <= -MATE_BOUND) return -100000 - (MATE + score) / 2;
+  return score;
+}
+
+}  // namespace
+
 void thinking_line(Engine& e) {
   XboardState& xs = *e.xboard_state;
   const PVLine& line = e.worker.pv_lines[0];
@@ -158,7 +169,7 @@ void thinking_line(Engine& e) {
     move_to_text(xs.hint, line.moves[0], e.worker.pos, dialect);
   if (xs.nopost) return;
 
-  std::printf("%3d %6d %10lld %10llu ", line.depth, line.score, (long long)(e.search.elapsed / 10),
+  std::printf("%3d %6d %10lld %10llu ", line.depth, xboard_score(line.score), (long long)(e.search.elapsed / 10),
               (unsigned long long)total_nodes(e.worker));
   int limit = MAX_PLY;
   int magnitude = std::abs(line.score);
