@@ -173,8 +173,8 @@ void cmd_sd(Command& c) {
 
 void illegal_position() { std::printf("tellusererror Illegal position\n"); }
 
+// A refused "setboard", "undo" or "remove" changes nothing, the running search included.
 void cmd_setboard(Command& c) {
-  c.e.search.stop = 1;
   if (c.count < 7) return illegal_position();
   char fen[SETBOARD_FEN_SIZE];
   size_t used = 0;
@@ -191,6 +191,7 @@ void cmd_setboard(Command& c) {
   Position board;
   int file_castling = 0;
   if (!parse_fen(board, fen, &file_castling)) return illegal_position();
+  c.e.search.stop = 1;
   game_changed(c.xs);
   c.xs.game = board;
   c.e.fen_chess960 = file_castling;
@@ -199,15 +200,15 @@ void cmd_setboard(Command& c) {
 void cmd_hint(Command& c) { std::printf("Hint: %s\n", c.xs.hint); }
 
 void cmd_undo(Command& c) {
-  c.e.search.stop = 1;
   if (c.xs.game.ply < 1) return;
+  c.e.search.stop = 1;
   game_changed(c.xs);
   unmake_move(c.xs.game);
 }
 
 void cmd_remove(Command& c) {
-  c.e.search.stop = 1;
   if (c.xs.game.ply < 2) return;
+  c.e.search.stop = 1;
   game_changed(c.xs);
   unmake_move(c.xs.game);
   unmake_move(c.xs.game);
