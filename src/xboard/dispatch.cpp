@@ -155,6 +155,7 @@ void cmd_level(Command& c) {
     xs.clock[colour].time_left = base;
     xs.clock[colour].moves_left = moves;
   }
+  if (xs.protover == 1) default_version_1_control(xs);
 }
 
 void cmd_st(Command& c) {
@@ -276,7 +277,29 @@ const Keyword command_table[] = {
     {"remove", cmd_remove},
 };
 
+// Coordinate move text, or castling written with letters O or zeros.
+bool looks_like_move(const char* w) {
+  if (!std::strcmp(w, "O-O") || !std::strcmp(w, "0-0") || !std::strcmp(w, "O-O-O") || !std::strcmp(w, "0-0-0"))
+    return true;
+  const size_t n = std::strlen(w);
+  if (n != 4 && n != 5) return false;
+  for (int i = 0; i < 4; i += 2)
+    if (w[i] < 'a' || w[i] > 'h' || w[i + 1] < '1' || w[i + 1] > '8') return false;
+  return n == 4 || std::strchr("nbrq", w[4]);
+}
+
 }  // namespace
+
+void default_version_1_control(XboardState& xs) {
+  if (xs.st != 0) return;
+  for (const XboardControl& c : xs.control)
+    if (c.base != 0 || c.increment != 0) return;
+  for (int colour = 0; colour < 2; ++colour) {
+    xs.control[colour] = {VERSION_1_DEFAULT_BASE_MS, 0, VERSION_1_DEFAULT_MOVES};
+    xs.clock[colour].time_left = VERSION_1_DEFAULT_BASE_MS;
+    xs.clock[colour].moves_left = VERSION_1_DEFAULT_MOVES;
+  }
+}
 
 void xboard_quit(Engine& e) {
   e.search.quit = 1;
@@ -307,6 +330,9 @@ void xboard_dispatch(Engine& e) {
       return;
     }
   }
+  // Version 1 (also before "protover" has come) and an interface that rejected "usermove"
+  // send the moves alone.
+  if ((c.xs.protover != 2 || c.xs.usermove_rejected) && looks_like_move(words[0])) return user_move(e, words[0]);
   if (!debug_command(e, words[0])) unknown(c);
 }
 

@@ -102,8 +102,8 @@ void xboard_option(Engine& e, const char* word) {
 }
 
 void feature_rejected(Engine& e, const char* word) {
-  (void)e;
   if (!word) return;
+  if (begins_with(word, "usermove")) e.xboard_state->usermove_rejected = 1;
   for (int i = 0; i < FEATURE_COUNT; ++i) {
     if (begins_with(word, feature_table[i].name)) {
       if (feature_table[i].essential)

@@ -73,9 +73,11 @@ bool prepare_search(Engine& e, XboardState& xs) {
 
 int run_session(Engine& e, XboardState& xs) {
   if (!xboard_read_and_dispatch(e) || e.search.quit) return 0;
+  // An interface that does not begin with "protover" speaks version 1: it is sent no
+  // features and sends its moves alone; the commands act as in version 2.
   if (xs.protover != 2) {
-    std::printf("Error (Vorn requires xboard version 2)\n");
-    return 0;
+    xs.protover = 1;
+    default_version_1_control(xs);
   }
 
   // After an analysis or ponder search that ended by itself the loop waits for input

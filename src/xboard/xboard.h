@@ -28,7 +28,8 @@ struct XboardState {
   int pings[PING_QUEUE_SIZE];  // answered in order once the think search has moved
   int ping_count;
   Pending pending;
-  int protover;
+  int protover;  // 2 after "protover"; 1 when the first command was another (version 1)
+  int usermove_rejected;  // the interface sends bare moves although version 2
   int st;
   int force;
   int hard;
@@ -49,5 +50,9 @@ bool xboard_read_and_dispatch(Engine& e);
 void install_xboard_reports(Engine& e);
 void thinking_line(Engine& e);
 void xboard_move_output(Engine& e, Move best, Move ponder);
+// A version-1 interface that sets no time control, or one without any time, is served
+// under xboard's own default: 40 moves in 5 minutes.
+constexpr int VERSION_1_DEFAULT_MOVES = 40, VERSION_1_DEFAULT_BASE_MS = 5 * 60000;
+void default_version_1_control(XboardState& xs);
 
 }  // namespace vorn

@@ -18,13 +18,15 @@ def test_feature_block(path):
         assert e.wait() == 0
 
 
-def test_protover_must_come_first(path):
-    error = "Error (Vorn requires xboard version 2)"
-    cases = [("new", [error]), ("ping 1", [error]), ("usermove e2e4", [error]), ("protove 2", ["Error (unknown command): protove", error]),
-             ("xboard", ["Error (unknown command): xboard", error])]
+def test_without_protover_version_1(path):
+    # A first command other than "protover" opens a version-1 session: no features, and the
+    # command acts as it does in version 2.
+    cases = [("new", []), ("ping 1", ["pong 1"]), ("random", []), ("level 40 0 0", []),
+             ("protove 2", ["Error (unknown command): protove"]),
+             ("xboard", ["Error (unknown command): xboard"])]
     for first, expected in cases:
-        lines, status = run_session(path, "xboard\n%s\nprotover 2\nquit\n" % first)
-        assert lines == expected, (first, lines)
+        lines, status = run_session(path, "xboard\n%s\nping 9\nquit\n" % first)
+        assert lines == expected + ["pong 9"], (first, lines)
         assert status == 0
     # The number after protover is not read.
     lines, status = run_session(path, "xboard\nprotover 3\nquit\n")
@@ -173,7 +175,7 @@ def test_interrupt_signal(path):
 
 
 if __name__ == "__main__":
-    main([test_feature_block, test_protover_must_come_first, test_end_of_input_and_quit,
+    main([test_feature_block, test_without_protover_version_1, test_end_of_input_and_quit,
           test_ping_answered_before_the_next_command, test_command_errors, test_force_mode_records_the_moves,
           test_commands_before_new_act_on_the_start_position, test_setboard, test_hostile_input,
           test_interrupt_signal])
