@@ -116,9 +116,10 @@ function drawClocks() {
   const top = bottom === "w" ? "b" : "w"
   for (const [id, color] of [["clock-top", top], ["clock-bottom", bottom]]) {
     const el = $(id)
-    const name = !state.opponent ? "" : color === state.human ? " (you)" : " (Vorn)"
+    const name = !state.opponent ? "" : color === state.human ? " (you)" : ` (Vorn, ${levelLabel(state.level)})`
     el.querySelector(".who").textContent = (color === "w" ? "White" : "Black") + name
     el.querySelector(".time").textContent = formatClock(clocks.value(color))
+    el.dataset.ms = String(Math.round(clocks.value(color)))
     el.classList.toggle("running", clocks.running === color)
     el.dataset.color = color
   }
@@ -228,13 +229,8 @@ function afterMove() {
     else clocks.start(g.turn())
   }
   draw()
-  if (g.result) saveFinished()
   if (state.analysing) analyse()
   else engineTurn()
-}
-
-function saveFinished() {
-  // Nothing to do beyond showing it: the game stays on the page for review and export.
 }
 
 function engineTurn() {
@@ -314,7 +310,8 @@ function newGame() {
 function startGame(human) {
   state.opponent = true
   state.human = human
-  state.level = settings.level
+  // The level as offered (a stored one the engine does not have falls back to full strength).
+  state.level = $("level").value
   state.control = settings.timeMode === "clock"
     ? { mode: "clock", minutes: settings.minutes, increment: settings.increment }
     : { mode: "move", seconds: settings.seconds }
@@ -487,7 +484,7 @@ function pgnHeaders() {
     headers.TimeControl = state.control.mode === "clock"
       ? `${state.control.minutes * 60}+${state.control.increment}` : `1/${state.control.seconds}`
     headers.TimeControlText = controlText(state.control)
-    if (g.result?.reason) headers.Termination = g.result.reason
+    if (g.result) headers.Termination = /time/.test(g.result.reason) ? "time forfeit" : "normal"
   }
   headers.White ??= "?"
   headers.Black ??= "?"

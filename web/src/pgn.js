@@ -58,12 +58,14 @@ function movetextTokens(text) {
 
 // Returns {game, headers} or throws an Error saying what is wrong.
 export function pgnToGame(text) {
-  const headerText = (text.match(/^\s*\[[^\]]*\]\s*$/gm) || []).join("\n")
+  // The tags through chess.js, all but the FEN, which chess.js refuses with Chess960 castling.
+  const tags = text.match(/^\s*\[[^\]]*\]\s*$/gm) || []
+  const fenTag = tags.map((t) => /^\s*\[FEN\s+"([^"]*)"\s*\]/.exec(t)).find(Boolean)
   const probe = new Chess()
-  probe.loadPgn(`${headerText}\n\n*`)
+  probe.loadPgn(`${tags.filter((t) => !/^\s*\[(FEN|SetUp)\s/.test(t)).join("\n")}\n\n*`)
   const headers = probe.getHeaders()
   const chess960 = /960|fischerandom/i.test(headers.Variant || "")
-  const fen = headers.FEN || START_FEN
+  const fen = fenTag ? fenTag[1] : START_FEN
   const bad = fenError(fen, chess960)
   if (bad) throw new Error(`bad FEN header: ${bad}`)
   const game = new Game({ fen, chess960 })

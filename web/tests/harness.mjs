@@ -94,10 +94,9 @@ export async function moveList(page) {
   return page.$$eval("#move-list .move", (ms) => ms.map((m) => m.textContent))
 }
 
+// A clock's time in milliseconds (the page shows tenths; a quick reply may take less).
 export async function clockMs(page, color) {
-  const text = await page.locator(`.clock[data-color="${color}"] .time`).textContent()
-  const [m, s] = text.split(":")
-  return (Number(m) * 60 + Number(s)) * 1000
+  return Number(await page.getAttribute(`.clock[data-color="${color}"]`, "data-ms"))
 }
 
 export async function waitPlies(page, n, timeout = 60000) {

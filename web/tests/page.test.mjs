@@ -39,6 +39,7 @@ function pickMove(chess, i) {
 }
 
 test("play eight moves as White at the lowest level by clicking squares", T, async () => {
+  await shot(page, "first-load.png")
   await newGame(page, { color: "w", level: await lowestLevel(), seconds: 2 })
   await waitPlies(page, 0)
   const chess = new Chess()
@@ -186,6 +187,21 @@ test("a promotion asks for the piece", T, async () => {
   await page.waitForSelector('#move-list .move[data-ply="1"]')
   assert.deepEqual(await moveList(page), ["e8=N+"])
   assert.equal((await boardPieces(page)).e8, "wn")
+})
+
+test("the page fits a phone's width", T, async () => {
+  const phone = await openPage(browser, server.url, { width: 390, height: 844 })
+  try {
+    const overflow = await phone.page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth)
+    assert.ok(overflow <= 0, `the page is ${overflow} px wider than the phone`)
+    const box = await phone.page.locator("#board").boundingBox()
+    assert.ok(box.width >= 300 && box.x >= 0 && box.x + box.width <= 390, "the whole board is on the screen")
+    await shot(phone.page, "phone.png")
+    problems.errors.push(...phone.problems.errors)
+    problems.foreign.push(...phone.problems.foreign)
+  } finally {
+    await phone.context.close()
+  }
 })
 
 test("no console error and no request leaving localhost", () => {
