@@ -10,8 +10,31 @@ FUZZ_SMOKE_SECONDS ?= 5
 
 .PHONY: all run test deps configure perft-full bench asan clean fuzz fuzz-smoke
 
+ifeq ($(EXE),)
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
+else
+all: exe
+endif
+
+# `make EXE=<path>`, as testing frameworks such as OpenBench build an engine: the release
+# engine alone, with the flags of `make`, copied to <path> (relative to this directory, or
+# absolute). CXX=<compiler> chooses the compiler. Under `make -jN` the build takes its jobs
+# from make's own job slots. Its build directory has no tests: a test worker may lack their
+# GoogleTest sources. A build directory made with another compiler is made anew: CMake
+# would keep the compiler it found first.
+EXE_BUILD ?= $(BUILD)-exe
+EXE_CXX = $(if $(filter default,$(origin CXX)),,-DCMAKE_CXX_COMPILER="$(CXX)")
+EXE_JOBS = $(if $(findstring jobserver,$(MAKEFLAGS)),,-j $(JOBS))
+.PHONY: exe
+exe:
+	@test -n "$(EXE)" || { echo "exe: give the engine's path as EXE=<path>" >&2; exit 2; }
+	@if [ "$$(cat $(EXE_BUILD)/exe-compiler 2>/dev/null)" != '$(EXE_CXX)' ]; then rm -rf $(EXE_BUILD); fi
+	cmake -S . -B $(EXE_BUILD) -DCMAKE_BUILD_TYPE=Release -DVORN_BUILD_32=OFF -DVORN_TESTS=OFF $(EXE_CXX)
+	@echo '$(EXE_CXX)' > $(EXE_BUILD)/exe-compiler
+	+cmake --build $(EXE_BUILD) $(EXE_JOBS) --target vorn
+	@mkdir -p "$(dir $(EXE))"
+	cp $(EXE_BUILD)/vorn "$(EXE).tmp" && mv -f "$(EXE).tmp" "$(EXE)"
 
 configure:
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
@@ -87,7 +110,7 @@ fuzz-smoke:
 	@JOBS=$(JOBS) ./fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(FUZZ_BUILD) $(WASM_BUILD)
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(FUZZ_BUILD) $(WASM_BUILD) $(EXE_BUILD)
 
 # 64-bit Windows: vorn.exe and the tools, cross-built with MinGW-w64 and linked statically.
 WIN_BUILD ?= $(BUILD)-windows
