@@ -9,6 +9,7 @@
 #endif
 
 #include "frontend/bench.h"
+#include "frontend/version.h"
 #include "search/startup.h"
 #include "core/input.h"
 #include "uci/uci.h"
@@ -36,6 +37,22 @@ int bench(int argc, char** argv) {
   return 0;
 }
 
+void print_usage(std::FILE* out) {
+  std::fprintf(out,
+               "Usage: vorn [bench [depth] | --help | --version]\n"
+               "%s, a chess engine for UCI and xboard interfaces.\n"
+               "\n"
+               "  vorn                 reads commands on standard input; the first line chooses\n"
+               "                       the protocol: uci (UCI) or xboard (xboard protocol 2)\n"
+               "  vorn bench [depth]   searches the bench positions (to depth %d unless given)\n"
+               "                       and ends with the line \"<nodes> nodes <speed> nps\"\n"
+               "  vorn --help          prints this text\n"
+               "  vorn --version       prints the engine's name and version\n"
+               "\n"
+               "The manual: man 6 vorn (doc/vorn.6 in the sources).\n",
+               vorn::ENGINE_NAME, vorn::BENCH_DEPTH);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,8 +62,21 @@ int main(int argc, char** argv) {
   // text mode would otherwise add a CR to each. (Input is read past the runtime.)
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
-  // Other words are ignored: a GUI that passes any gets the engine as always.
-  if (argc > 1 && std::strcmp(argv[1], "bench") == 0) return bench(argc, argv);
+  // Only the first word counts; an unknown one ends the process before any input is read.
+  if (argc > 1) {
+    if (std::strcmp(argv[1], "bench") == 0) return bench(argc, argv);
+    if (std::strcmp(argv[1], "--help") == 0) {
+      print_usage(stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+      std::printf("%s\n", vorn::ENGINE_NAME);
+      return 0;
+    }
+    std::fprintf(stderr, "vorn: unknown argument '%s'\n", argv[1]);
+    print_usage(stderr);
+    return 2;
+  }
   vorn::init_tables();
 
   // Only the first 9 characters take part in the choice; the rest of a longer line is
