@@ -165,7 +165,8 @@ function statusText() {
   if (!state.opponent) return `Free board: you move both sides (${side} to move). New game plays Vorn.`
   if (state.analysing) return "Game paused while analysing. Switch analysis off to go on."
   if (state.thinking) return `Vorn is thinking (${side})…`
-  return `Your move (${side}).`
+  return g.moves.length < 2 ? `Your move (${side}): drag a piece, click two squares or type the move.`
+    : `Your move (${side}).`
 }
 
 function draw() {
@@ -597,7 +598,7 @@ Engine.start(ENGINE_DIR, ENGINE_WORKER, {
 }).then((engine) => {
   state.engine = engine
   const ms = Math.round(performance.now() - loadStart)
-  $("engine-status").textContent = `${engine.name} is ready (in your browser)`
+  $("engine-status").textContent = `${engine.name} is ready, running in your browser`
   document.body.dataset.engine = "ready"
   document.body.dataset.engineReadyMs = String(Math.round(performance.now()))
   document.body.dataset.engineLoadMs = String(ms)
