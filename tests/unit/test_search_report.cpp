@@ -145,6 +145,32 @@ TEST(TimeAllocation, MovetimeAndSearchesWithoutClock) {
   EXPECT_EQ(e.search.budget, 500);
 }
 
+TEST(TimeAllocation, TimeGivenAsZeroOrLessIsALimit) {
+  // A clock or movetime that was given times the search even at 0 or below; the same
+  // figures without the given flags mean no limit.
+  struct Case {
+    int wtime, btime, movetime, clock_given, movetime_given;
+    int64_t budget;  // at most this; -1: no limit
+  };
+  const Case cases[] = {
+      {0, 0, 0, 1, 0, 0},    {0, 1000, 0, 1, 0, 0},  {-300, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 1, 0},
+      {0, 0, -5, 0, 1, 0},   {0, 0, 0, 0, 0, -1},    {0, 0, -5, 0, 0, -1},
+  };
+  for (const Case& c : cases) {
+    Engine& e = setup(START, PROTOCOL_UCI);
+    e.search.limits.wtime = c.wtime;
+    e.search.limits.btime = c.btime;
+    e.search.limits.movetime = c.movetime;
+    e.search.limits.clock_given = c.clock_given;
+    e.search.limits.movetime_given = c.movetime_given;
+    allocate_time(e.worker);
+    if (c.budget < 0)
+      EXPECT_GT(e.search.budget, int64_t(1) << 40) << c.wtime << " " << c.movetime;
+    else
+      EXPECT_LE(e.search.budget, c.budget) << c.wtime << " " << c.movetime;
+  }
+}
+
 TEST(TimeAllocation, AbsurdFigures) {
   // A negative moves-to-go never divides by zero, and a negative movetime counts as none.
   struct Case {
