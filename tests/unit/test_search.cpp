@@ -250,6 +250,7 @@ TEST(PVRows, UpdateCopiesTheChildRowUpToItsEnd) {
 TEST(PVLines, InsertKeepsDeepestBestFirst) {
   Engine& e = setup(START);
   e.search.limits.multipv = 3;
+  e.worker.lines = 3;  // as the search's start sets it
   for (PVLine& l : e.worker.pv_lines) {
     l.score = -MATE;
     l.depth = 0;
@@ -279,6 +280,7 @@ TEST(PVLines, InsertKeepsDeepestBestFirst) {
 
   // One line: always overwritten.
   e.search.limits.multipv = 1;
+  e.worker.lines = 1;
   insert(6, 3, -100);
   EXPECT_EQ(e.worker.pv_lines[0].moves[0], 6u);
   EXPECT_EQ(e.worker.pv_lines[0].score, -100);
