@@ -62,12 +62,19 @@ export async function openPage(browser, url, { width = 1200, height = 950 } = {}
   return { page, context, problems, readyMs: Date.now() - started }
 }
 
+// Waits until the board has drawn the position the page shows (its moves are animated).
+async function settled(page) {
+  await page.waitForFunction(() => document.body.dataset.board === document.body.dataset.shown, null, { timeout: 10000 })
+}
+
 export async function clickSquare(page, square) {
+  await settled(page)
   const box = await page.locator(`#board rect[data-square="${square}"]`).boundingBox()
   await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2)
 }
 
 export async function dragSquare(page, from, to) {
+  await settled(page)
   const a = await page.locator(`#board rect[data-square="${from}"]`).boundingBox()
   const b = await page.locator(`#board rect[data-square="${to}"]`).boundingBox()
   await page.mouse.move(a.x + a.width / 2, a.y + a.height / 2)
@@ -78,7 +85,7 @@ export async function dragSquare(page, from, to) {
 
 // The pieces on the board as drawn, once it has drawn the position shown: {square: "wp", ...}.
 export async function boardPieces(page) {
-  await page.waitForFunction(() => document.body.dataset.board === document.body.dataset.shown, null, { timeout: 10000 })
+  await settled(page)
   return page.$$eval("#board g[data-piece][data-square]", (gs) =>
     Object.fromEntries(gs.map((g) => [g.getAttribute("data-square"), g.getAttribute("data-piece")])))
 }
