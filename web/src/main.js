@@ -119,7 +119,7 @@ function drawClocks() {
     const name = !state.opponent ? "" : color === state.human ? " (you)" : ` (Vorn, ${levelLabel(state.level)})`
     el.querySelector(".who").textContent = (color === "w" ? "White" : "Black") + name
     el.querySelector(".time").textContent = formatClock(clocks.value(color))
-    el.dataset.ms = String(Math.round(clocks.value(color)))
+    el.dataset.ms = clocks.value(color).toFixed(1)
     el.classList.toggle("running", clocks.running === color)
     el.dataset.color = color
   }

@@ -82,6 +82,31 @@ test("play as Black: Vorn moves first, and a move can be typed", T, async () => 
   await expectBoardMatches(chess, "after Vorn's second move")
 })
 
+test("a game on a clock: minutes and increment, both clocks run down", T, async () => {
+  await page.selectOption("#color", "w")
+  await page.selectOption("#level", await lowestLevel())
+  await page.selectOption("#time-mode", "clock")
+  await page.fill("#minutes", "1")
+  await page.dispatchEvent("#minutes", "change")
+  await page.fill("#increment", "2")
+  await page.dispatchEvent("#increment", "change")
+  await page.click("#new-game")
+  await waitPlies(page, 0)
+  assert.equal(await clockMs(page, "b"), 60000)
+  const runsDown = (color, below) => page.waitForFunction(([c, b]) =>
+    Number(document.querySelector(`.clock[data-color="${c}"]`).dataset.ms) < b, [color, below], { timeout: 30000 })
+  await runsDown("w", 60000)
+  await page.fill("#move-input", "e4")
+  await page.press("#move-input", "Enter")
+  await waitPlies(page, 2)
+  const w = await clockMs(page, "w")
+  const b = await clockMs(page, "b")
+  assert.ok(w > 60000 && w <= 62000, `White's clock got its increment: ${w}`)
+  assert.ok(b < 62000, `Black's clock ran: ${b}`)
+  await runsDown("w", w)
+  assert.match(await page.locator(".clock[data-color=w] .time").textContent(), /^1:0\d$/)
+})
+
 test("analysis shows lines for the shown position and stops when switched off", T, async (t) => {
   await page.check("#analyse")
   const started = Date.now()
