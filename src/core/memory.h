@@ -21,6 +21,17 @@ constexpr int TABLE_MB_START = 32;
 constexpr int TABLE_MB_START = 128;
 #endif
 
+// Starts loading the cache line of a table slot that will be read soon (p must lie inside
+// the table). WebAssembly has no prefetch instruction: there a load whose value is dropped
+// starts the fetch instead, and lets the loads of several slots overlap.
+[[gnu::always_inline]] inline void prefetch_slot(const void* p) {
+#ifdef __EMSCRIPTEN__
+  (void)*static_cast<const volatile char*>(p);
+#else
+  __builtin_prefetch(p);
+#endif
+}
+
 // Smallest power of two >= megabytes * 2^20 / slot_bytes (1 when that is 0 or 1).
 uint64_t table_slots_for_size(uint64_t megabytes, uint64_t slot_bytes);
 

@@ -2,6 +2,7 @@
 // the move-stack guard and the principal-variation row.
 #pragma once
 #include "board/makemove.h"
+#include "core/memory.h"
 #include "eval/eval.h"
 #include "search/search.h"
 #include "search/timectl.h"
@@ -43,24 +44,24 @@ inline MoveList& open_list(Worker& w, int ply) {
 // function that only prefetches for one without effect and drops the call altogether.
 [[gnu::always_inline]] inline void prefetch_bucket(const Worker& w) {
   const TranspositionTable& tt = *w.table;
-  if (tt.storage) __builtin_prefetch(tt_bucket(tt, w.pos.key));
-  if (w.caches.eval.storage) __builtin_prefetch(&eval_cache_slot(w.caches.eval, w.pos.key));
+  if (tt.storage) prefetch_slot(tt_bucket(tt, w.pos.key));
+  if (w.caches.eval.storage) prefetch_slot(&eval_cache_slot(w.caches.eval, w.pos.key));
 }
 
 // The same for the position a move would reach, before it is made.
 [[gnu::always_inline]] inline void prefetch_child(const Worker& w, Move m) {
   const TranspositionTable& tt = *w.table;
   const Key key = key_after_move(w.pos, m);
-  if (tt.storage) __builtin_prefetch(tt_bucket(tt, key));
-  if (w.caches.eval.storage) __builtin_prefetch(&eval_cache_slot(w.caches.eval, key));
+  if (tt.storage) prefetch_slot(tt_bucket(tt, key));
+  if (w.caches.eval.storage) prefetch_slot(&eval_cache_slot(w.caches.eval, key));
 }
 
 // prefetch_child for a move other than castling and the null move, its key from key_hint.
 [[gnu::always_inline]] inline void prefetch_hinted_child(const Worker& w, Key base, Move m) {
   const TranspositionTable& tt = *w.table;
   const Key key = key_hint(w.pos, base, m);
-  if (tt.storage) __builtin_prefetch(tt_bucket(tt, key));
-  if (w.caches.eval.storage) __builtin_prefetch(&eval_cache_slot(w.caches.eval, key));
+  if (tt.storage) prefetch_slot(tt_bucket(tt, key));
+  if (w.caches.eval.storage) prefetch_slot(&eval_cache_slot(w.caches.eval, key));
 }
 
 // The table data of the worker's position, or 0.
