@@ -47,7 +47,7 @@ export function parseOption(line) {
 export class Engine {
   // base: the folder of the engine's files (vorn-client.js and the worker script `worker`).
   static async start(base, worker, { onError = () => {}, onLine = () => {}, onBusy = () => {} } = {}) {
-    const { startEngine } = await import(/* @vite-ignore */ `${base}/vorn-client.js`)
+    const { startEngine } = await import(`${base}/vorn-client.js`)
     const engine = new Engine(onError, onLine)
     engine.onBusy = onBusy
     engine.client = await startEngine({
