@@ -57,6 +57,7 @@ test: deps
 	$(MAKE) test-windows
 	$(MAKE) test-wasm
 	$(MAKE) test-web
+	$(MAKE) test-wasm-browser
 
 # The unit and protocol tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
@@ -128,7 +129,7 @@ test-windows: windows
 # WebAssembly with Debian's emscripten (cmake/emscripten.cmake, wasm/): the engine for node
 # (node build-wasm/vorn.js) and for a browser's Web Worker (build-wasm/web/).
 WASM_BUILD ?= $(BUILD)-wasm
-.PHONY: wasm test-wasm
+.PHONY: wasm test-wasm test-wasm-browser
 
 wasm:
 	cmake -S . -B $(WASM_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/emscripten.cmake -DCMAKE_BUILD_TYPE=Release
@@ -166,3 +167,8 @@ serve-web: web
 # $(WEB_BUILD)/screenshots).
 test-web: web
 	cd web && VORN_WEB_SITE=$(CURDIR)/$(WEB_BUILD) node --test --test-concurrency=1 tests/
+
+# The browser form on a page of its own in Debian's chromium (wasm/tests): startEngine's
+# refusals, and commands read during a search. Needs what the page's tests need (web-deps).
+test-wasm-browser: web-deps wasm
+	VORN_WASM_BUILD=$(CURDIR)/$(WASM_BUILD) node --test --test-concurrency=1 wasm/tests/

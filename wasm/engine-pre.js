@@ -11,7 +11,8 @@
 // looks when it polls during a search, so that "stop" is seen within one poll interval.
 // Its output goes straight to standard output under node, and as one message per line
 // ({type: "line", text}) in a browser, which also hears {type: "ready"} once the engine
-// reads input and {type: "exit", status} when it has ended.
+// reads input, {type: "exit", status} when it has ended and {type: "error", message} when
+// it could not be loaded or has failed.
 
 var vornInput = {
   header: null,
@@ -117,6 +118,10 @@ if (vornInNodeWorker) {
     };
     Module["onExit"] = function (status) {
       postMessage({ type: "exit", status: status });
+    };
+    // A module that cannot be loaded (or a fault) ends here, not always in an error event.
+    Module["onAbort"] = function (what) {
+      postMessage({ type: "error", message: String(what) });
     };
     self.onmessage = function (event) {
       if (event.data && event.data.type === "init" && !vornInput.header) {

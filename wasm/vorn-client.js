@@ -77,19 +77,24 @@ export async function startEngine({ workerUrl, onLine, onExit, onError }) {
             worker.terminate();
           },
         });
+      } else if (message.type === "error") {
+        fail(new Error("Vorn's worker failed: " + message.message));
       } else if (message.type === "exit") {
         ended = true;
         worker.terminate();
         if (onExit) onExit(message.status);
       }
     };
-    worker.onerror = (event) => {
-      const error = new Error("Vorn's worker failed: " + (event.message || "cannot load " + workerUrl));
-      if (event.preventDefault) event.preventDefault();
+    const fail = (error) => {
+      if (ended) return;
       ended = true;
       worker.terminate();
       if (!started) reject(error);
       else if (onError) onError(error);
+    };
+    worker.onerror = (event) => {
+      if (event.preventDefault) event.preventDefault();
+      fail(new Error("Vorn's worker failed: " + (event.message || "cannot load " + workerUrl)));
     };
     worker.postMessage({ type: "init", input: buffer });
   });
