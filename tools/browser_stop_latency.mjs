@@ -70,7 +70,7 @@ async function serve(dir, isolated) {
 }
 
 // The page: the engine's files in engine/, and a module that gives the test the client.
-const PAGE = `<!doctype html><meta charset="utf-8"><title>Vorn stop latency</title>
+const PAGE = `<!doctype html><meta charset="utf-8"><link rel="icon" href="data:,"><title>Vorn stop latency</title>
 <script type="module">
 import { startEngine } from "./engine/vorn-client.js";
 window.vornStart = async () => {

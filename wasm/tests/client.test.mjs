@@ -16,7 +16,7 @@ const BUILD = path.resolve(process.env.VORN_WASM_BUILD || path.join(ROOT, "build
 const { chromium } = createRequire(path.join(ROOT, "web", "package.json"))("playwright-core");
 
 // engine/ holds the browser form; broken/ the same without its .wasm.
-const PAGE = `<!doctype html><meta charset="utf-8"><title>client test</title>
+const PAGE = `<!doctype html><meta charset="utf-8"><link rel="icon" href="data:,"><title>client test</title>
 <script type="module">
 import { startEngine } from "./engine/vorn-client.js";
 window.start = async (folder) => {
