@@ -5,7 +5,8 @@
 // "isready" sent during every search must be answered before the "bestmove". The page is
 // served by web/serve.py (cross-origin isolated) and driven in Debian's chromium through
 // playwright-core (npm ci in web/ first). It also checks that a page served without the
-// isolation headers has startEngine refuse with an Error.
+// isolation headers has startEngine refuse with an Error, and runs the bench in the worker
+// once (its last line: the signature and the speed in this browser).
 //
 //   node tools/browser_stop_latency.mjs [--build build-wasm] [--searches 40] [--chromium /usr/bin/chromium]
 import { spawn } from "node:child_process";
@@ -110,6 +111,11 @@ window.vornSearch = async (fen, runMs) => {
   const { line, at } = await best;
   return { ms: at - sent, line, readyBeforeBest: readyAt < at };
 };
+window.vornBench = () => new Promise((resolve, reject) => {
+  let last = "";
+  startEngine({ workerUrl: "engine/vorn-worker.js", args: ["bench"], onLine: (line) => { last = line; },
+                onExit: () => resolve(last) }).catch(reject);
+});
 window.vornIsolation = async () => {
   try {
     await startEngine({ workerUrl: "engine/vorn-worker.js", onLine: () => {} });
@@ -142,6 +148,7 @@ async function main() {
     console.log("without the isolation headers: " + (await page.evaluate(() => window.vornIsolation())));
 
     await page.goto(isolated.url);
+    console.log("bench in the worker: " + (await page.evaluate(() => window.vornBench())));
     const loadStart = Date.now();
     await page.evaluate(() => window.vornStart());
     console.log(`engine loaded in ${Date.now() - loadStart} ms`);

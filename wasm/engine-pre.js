@@ -82,6 +82,7 @@ if (vornInNodeWorker) {
     var decoder = new TextDecoder();
     var pending = [[], []];  // per descriptor (1, 2): the pieces of an unfinished line
     var runtimeReady = false;
+    var args = [];
     function emit(fd, text) {
       if (fd === 1) postMessage({ type: "line", text: text });
       else console.error(text);
@@ -110,7 +111,7 @@ if (vornInNodeWorker) {
     function start() {
       if (!runtimeReady || !vornInput.header) return;
       postMessage({ type: "ready" });
-      callMain([]);
+      callMain(args);
     }
     Module["onRuntimeInitialized"] = function () {
       runtimeReady = true;
@@ -126,6 +127,7 @@ if (vornInNodeWorker) {
     self.onmessage = function (event) {
       if (event.data && event.data.type === "init" && !vornInput.header) {
         vornInput.attach(event.data.input);
+        if (Array.isArray(event.data.args)) args = event.data.args.map(String);
         start();
       }
     };

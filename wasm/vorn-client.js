@@ -8,7 +8,8 @@
 // input line (no newline needed); onLine(line) hears each line it prints; terminate() ends
 // it. Lines sent while it searches ("stop", "isready", ...) are read at its next poll.
 // Optional: onExit(status) when the engine has ended (after "quit"), onError(error) when
-// it fails after it has started.
+// it fails after it has started, and args, the engine's command-line words (["bench"] runs
+// the bench, its lines to onLine, then ends).
 //
 // The input goes through a SharedArrayBuffer (see engine-pre.js), which browsers give only
 // to a cross-origin isolated page: one served with "Cross-Origin-Opener-Policy: same-origin"
@@ -16,7 +17,7 @@
 
 const RING_BYTES = 1 << 20;
 
-export async function startEngine({ workerUrl, onLine, onExit, onError }) {
+export async function startEngine({ workerUrl, onLine, onExit, onError, args = [] }) {
   if (typeof SharedArrayBuffer === "undefined" || !globalThis.crossOriginIsolated) {
     throw new Error(
       "Vorn needs a cross-origin isolated page for its input buffer (SharedArrayBuffer): serve it with " +
@@ -96,6 +97,6 @@ export async function startEngine({ workerUrl, onLine, onExit, onError }) {
       if (event.preventDefault) event.preventDefault();
       fail(new Error("Vorn's worker failed: " + (event.message || "cannot load " + workerUrl)));
     };
-    worker.postMessage({ type: "init", input: buffer });
+    worker.postMessage({ type: "init", input: buffer, args });
   });
 }

@@ -1,10 +1,10 @@
 // The browser form (build-wasm/web/) in Debian's chromium, through playwright-core from web/
 // (make web-deps): startEngine on a page served cross-origin isolated by web/serve.py, its
-// refusals, and commands read during a search.
+// refusals, commands read during a search, and the bench.
 //   VORN_WASM_BUILD=build-wasm node --test wasm/tests/
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { cpSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import os from "node:os";
 import path from "node:path";
@@ -39,6 +39,11 @@ window.start = async (folder) => {
   window.engine = { engine, lines, next, exited: () => exited };
   return true;
 };
+window.bench = (folder) => new Promise((resolve, reject) => {
+  const lines = [];
+  startEngine({ workerUrl: folder + "/vorn-worker.js", args: ["bench"], onLine: (line) => lines.push(line),
+                onExit: (status) => resolve({ status, last: lines[lines.length - 1] }) }).catch(reject);
+});
 window.refusal = async (folder) => {
   try {
     await window.start(folder);
@@ -121,4 +126,12 @@ test("a search reads isready and stop while it runs, and quit ends the engine", 
   assert.match(result.best, /^bestmove [a-h][1-8][a-h][1-8]/);
   assert.equal(result.exited, 0);
   assert.equal(result.threads, "option name Threads type spin default 1 min 1 max 1");
+});
+
+test("the bench in the browser's worker gives the bench signature", async () => {
+  await page.goto(isolated.url);
+  const { status, last } = await page.evaluate(() => window.bench("engine"));
+  const signature = readFileSync(path.join(ROOT, "tests", "data", "bench.signature"), "utf8").split(/\s+/)[0];
+  assert.equal(status, 0);
+  assert.match(last, new RegExp("^" + signature + " nodes \\d+ nps$"));
 });
