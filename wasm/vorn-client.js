@@ -15,7 +15,7 @@
 // to a cross-origin isolated page: one served with "Cross-Origin-Opener-Policy: same-origin"
 // and "Cross-Origin-Embedder-Policy: require-corp".
 
-const RING_BYTES = 1 << 20;
+import { createInputRing } from "./input-ring.mjs";
 
 export async function startEngine({ workerUrl, onLine, onExit, onError, args = [] }) {
   if (typeof SharedArrayBuffer === "undefined" || !globalThis.crossOriginIsolated) {
@@ -24,33 +24,14 @@ export async function startEngine({ workerUrl, onLine, onExit, onError, args = [
         "the headers Cross-Origin-Opener-Policy: same-origin and Cross-Origin-Embedder-Policy: require-corp",
     );
   }
-  const buffer = new SharedArrayBuffer(16 + RING_BYTES);
-  const header = new Int32Array(buffer, 0, 4);
-  const ring = new Uint8Array(buffer, 16);
+  const input = createInputRing();
   const encoder = new TextEncoder();
-  const queue = [];  // input not yet in the ring (it was full)
   let retry = null;
   let ended = false;
 
-  // Moves queued input into the ring as far as it has room; a full ring is tried again shortly
-  // (the engine empties it as it reads).
+  // A full ring is tried again shortly (the engine empties it as it reads).
   function flush() {
-    while (queue.length > 0) {
-      const bytes = queue[0];
-      const written = Atomics.load(header, 0), read = Atomics.load(header, 1);
-      const room = RING_BYTES - ((written - read) >>> 0);
-      if (room === 0) break;
-      const n = Math.min(room, bytes.length);
-      const start = written & (RING_BYTES - 1), first = Math.min(n, RING_BYTES - start);
-      ring.set(bytes.subarray(0, first), start);
-      if (first < n) ring.set(bytes.subarray(first, n), 0);
-      Atomics.store(header, 0, (written + n) | 0);
-      Atomics.add(header, 3, 1);
-      Atomics.notify(header, 3);
-      if (n === bytes.length) queue.shift();
-      else queue[0] = bytes.subarray(n);
-    }
-    if (queue.length > 0 && !retry) {
+    if (!input.flush() && !retry) {
       retry = setTimeout(() => {
         retry = null;
         flush();
@@ -70,7 +51,7 @@ export async function startEngine({ workerUrl, onLine, onExit, onError, args = [
         resolve({
           send(line) {
             if (ended) return;
-            queue.push(encoder.encode(String(line) + "\n"));
+            input.push(encoder.encode(String(line) + "\n"));
             flush();
           },
           terminate() {
@@ -97,6 +78,6 @@ export async function startEngine({ workerUrl, onLine, onExit, onError, args = [
       if (event.preventDefault) event.preventDefault();
       fail(new Error("Vorn's worker failed: " + (event.message || "cannot load " + workerUrl)));
     };
-    worker.postMessage({ type: "init", input: buffer, args });
+    worker.postMessage({ type: "init", input: input.buffer, args });
   });
 }

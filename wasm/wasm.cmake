@@ -1,6 +1,7 @@
 # The WebAssembly build (cmake/emscripten.cmake): one engine module, run by two hosts.
 #   web/vorn-worker.js, .wasm  the engine in a Web Worker, or a node worker_thread
 #   web/vorn-client.js         the page's side: startEngine({workerUrl, onLine})
+#   web/input-ring.mjs         the writing side of the input ring, for both hosts
 #   vorn.js                    the command-line form: node vorn.js [bench]
 set(VORN_WASM_DIR ${CMAKE_SOURCE_DIR}/wasm)
 set_target_properties(vorn PROPERTIES OUTPUT_NAME vorn-worker RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/web)
@@ -20,6 +21,7 @@ target_link_options(vorn PRIVATE
 set_property(TARGET vorn APPEND PROPERTY LINK_DEPENDS ${VORN_WASM_DIR}/host.js ${VORN_WASM_DIR}/engine-pre.js)
 configure_file(${VORN_WASM_DIR}/vorn.js ${CMAKE_BINARY_DIR}/vorn.js COPYONLY)
 configure_file(${VORN_WASM_DIR}/vorn-client.js ${CMAKE_BINARY_DIR}/web/vorn-client.js COPYONLY)
+configure_file(${VORN_WASM_DIR}/input-ring.mjs ${CMAKE_BINARY_DIR}/web/input-ring.mjs COPYONLY)
 
 # The tests: the bench signature and the one-thread protocol tests against `node vorn.js`,
 # started through the wrapper vorn-node (the harness starts one program).
