@@ -59,12 +59,6 @@ if ! command -v emcc >/dev/null 2>&1 && [ "$(id -u)" = 0 ] && command -v apt-get
   fi
 fi
 [ -z "$need" ] && exit 0
-if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-  echo "Installing:$need"
-  DEBIAN_FRONTEND=noninteractive apt-get install -y $need || {
-    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $need; } || {
-    echo "Could not install:$need" >&2; exit 1; }
-else
-  echo "Please install these Debian packages first:  sudo apt-get install$need" >&2
-  exit 1
-fi
+. "$(dirname "$0")/install-packages.sh"
+# shellcheck disable=SC2086  # one word per package
+install_packages $need || exit 1

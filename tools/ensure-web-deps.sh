@@ -10,15 +10,9 @@ command -v chromium >/dev/null 2>&1 || command -v chromium-browser >/dev/null 2>
   need="$need chromium"
 command -v emcc >/dev/null 2>&1 || need="$need emscripten"
 if [ -n "$need" ]; then
-  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-    echo "Installing:$need"
-    DEBIAN_FRONTEND=noninteractive apt-get install -y $need || {
-      apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $need; } || {
-      echo "Could not install:$need" >&2; exit 1; }
-  else
-    echo "Please install these Debian packages first:  sudo apt-get install$need" >&2
-    exit 1
-  fi
+  . ./tools/install-packages.sh
+  # shellcheck disable=SC2086  # one word per package
+  install_packages $need || exit 1
 fi
 # npm ci starts from an empty node_modules: only when the lock file is newer than the install.
 if [ ! -f web/node_modules/.package-lock.json ] || [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then
