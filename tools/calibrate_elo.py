@@ -13,6 +13,7 @@ both colours), one thread and 16 MB of hash for stockfish:
           The chain is anchored at its top level, whose rating comes from the levels stage
           (or, when it was not measured there, is taken as set); each level below takes the
           rating of the one above plus the difference measured.
+  order   a short chain over every level: each should score above the level below it.
   check   a few levels again at a slower control (60+0.6 by default).
   times   the time vorn took per move (median and largest) in the games of the slower
           control, by level ("full" for full strength), read from fastchess's PGN comments.
@@ -31,6 +32,7 @@ import argparse
 import math
 import os
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -82,7 +84,8 @@ class Match:
             print("playing %s: %s vs %s, %d games at %s" % (self.tag, self.first[0], self.second[0],
                                                             self.games, self.tc), flush=True)
             with open(out, "w") as f:
-                subprocess.run(cmd, stdout=f, stderr=subprocess.STDOUT, check=False)
+                # fastchess leaves its config.json in its working directory.
+                subprocess.run(cmd, stdout=f, stderr=subprocess.STDOUT, check=False, cwd=args.out)
         self.read(pgn, out)
         return self
 
@@ -172,7 +175,8 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--vorn", default=os.path.join(HERE, "..", "build", "vorn"))
     ap.add_argument("--stockfish", default="/usr/games/stockfish")
-    ap.add_argument("--fastchess", default=os.path.join(HERE, "..", "..", "shared", "tools", "fastchess"))
+    ap.add_argument("--fastchess", default=shutil.which("fastchess") or
+                    os.path.join(HERE, "..", "..", "shared", "tools", "fastchess"))
     ap.add_argument("--openings", default=os.path.join(HERE, "openings.epd"))
     ap.add_argument("--out", default="/tmp/vorn-calibration", help="scratch directory for PGNs and logs")
     ap.add_argument("--reuse", action="store_true", help="read the matches already played there")
@@ -184,6 +188,9 @@ def main():
     ap.add_argument("--full-games", type=int, default=80)
     ap.add_argument("--chain", default="", help="levels, lowest first, each against the next")
     ap.add_argument("--chain-games", type=int, default=200)
+    ap.add_argument("--order", default="", help="levels, lowest first: a short chain showing each "
+                    "scores above the one below")
+    ap.add_argument("--order-games", type=int, default=60)
     ap.add_argument("--check", default="", help="levels against stockfish at the slower control")
     ap.add_argument("--check-tc", default="60+0.6")
     ap.add_argument("--check-games", type=int, default=30)
@@ -193,6 +200,8 @@ def main():
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
     args.vorn = os.path.abspath(args.vorn)
+    args.openings = os.path.abspath(args.openings)
+    args.out = os.path.abspath(args.out)
 
     matches = []
     measured = {}  # level -> (rating, margin)
@@ -246,6 +255,17 @@ def main():
             print(row("%d vs %d" % (low, high), m, implied[low],
                       "(set %d, off %+.0f; %d %s)" % (low, implied[low] - low, high,
                                                       "stronger" if d < 0 else "NOT stronger")), flush=True)
+
+    order = ints(args.order)
+    if len(order) >= 2:
+        header("order: vorn at L against vorn at the next level, %s" % args.tc)
+        for low, high in zip(order[:-1], order[1:]):
+            m = Match("order%d-%d" % (low, high), vorn_engine(args, high), vorn_engine(args, low),
+                      args.order_games, args.tc).play(args)
+            matches.append(m)
+            print(row("%d vs %d" % (high, low), m, None,
+                      "(%d %s)" % (high, "scores above" if m.score() > 0.5 else "does NOT score above")),
+                  flush=True)
 
     check = ints(args.check)
     if check:
