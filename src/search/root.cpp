@@ -148,6 +148,8 @@ int iterate(Worker& w) {
   // the lines it chooses from.
   const bool weaker = below_full_strength(s.strength);
   const LevelParameters level = level_parameters(s.strength.elo);
+  // The helpers sit a limited search out: their counts of the last search are not its own.
+  if (s.strength.limited) clear_helper_counts(s);
   if (weaker) {
     w.strength_lines = 1;
     if (w.lines < STRENGTH_LINES) w.lines = STRENGTH_LINES;

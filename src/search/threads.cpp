@@ -210,6 +210,18 @@ void halt_helpers(Worker& main) {
   main.other_nodes = helper_nodes(s);
 }
 
+void clear_helper_counts(Search& s) {
+  HelperPool* pool = s.helpers;
+  if (!pool) return;
+  for (int i = 0; i < pool->count; ++i) {
+    Worker& w = *pool->workers[i];
+    __atomic_store_n(&w.published_nodes, uint64_t(0), __ATOMIC_RELAXED);
+    __atomic_store_n(&w.published_fills, 0, __ATOMIC_RELAXED);
+    w.stats = SearchCounters{};
+    w.eval_counts = EvalCounters{};
+  }
+}
+
 uint64_t helper_nodes(const Search& s) {
   const HelperPool* pool = s.helpers;
   if (!pool) return 0;

@@ -32,6 +32,8 @@ void clear_helper_caches(Search& s);
 void start_helpers(Worker& main);
 void halt_helpers(Worker& main);
 
+// Forgets what the helpers published in the last search, for a search they sit out.
+void clear_helper_counts(Search& s);
 // As last published while they run, exact once halted.
 uint64_t helper_nodes(const Search& s);
 int helper_fills(const Search& s);

@@ -137,14 +137,14 @@ def test_hanging_queen_and_mate_in_one(path):
 
 def test_level_is_searched_on_one_thread(path):
     # With four threads a limited search repeats the one-thread search's nodes exactly (in
-    # one process: each draws its own hash keys).
+    # one process: each draws its own hash keys), also after a full-strength search on four.
     with start_uci(path) as e:
-        limited(e, 1950)
         runs = []
-        for threads in (1, 4):
-            e.send("setoption name Threads value %d" % threads, "ucinewgame")
+        for threads, limit in ((1, "true"), (4, "false"), (4, "true")):
+            e.send("setoption name Threads value %d" % threads, "ucinewgame",
+                   "setoption name UCI_LimitStrength value " + limit, "setoption name UCI_Elo value 1950")
             runs.append([field(l, "nodes") for l in score_lines(search(e, MIDDLEGAME, "go depth 8"))])
-        assert runs[0] == runs[1], runs
+        assert runs[0] == runs[2], runs
 
 
 if __name__ == "__main__":
