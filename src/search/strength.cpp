@@ -19,8 +19,8 @@ struct LevelRow {
   int spread, margin;
 };
 constexpr LevelRow LEVEL_ROWS[] = {
-    {ELO_MIN, 150, 100, 400}, {1200, 600, 60, 300},  {1400, 3000, 32, 200},      {1600, 20000, 16, 120},
-    {1800, 300000, 6, 60},    {1900, 800000, 3, 30}, {ELO_MAX, 1500000, 2, 20},
+    {ELO_MIN, 1700, 25, 170}, {1200, 3200, 20, 135}, {1400, 9000, 15, 100},      {1600, 30000, 10, 80},
+    {1800, 220000, 6, 60},    {1900, 800000, 3, 30}, {ELO_MAX, 1500000, 2, 20},
 };
 constexpr int ROW_COUNT = int(sizeof LEVEL_ROWS / sizeof LEVEL_ROWS[0]);
 static_assert(LEVEL_ROWS[0].elo == ELO_MIN && LEVEL_ROWS[ROW_COUNT - 1].elo == ELO_MAX);
