@@ -10,6 +10,16 @@ MATE_IN_1 = "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"
 CLOCK = "go wtime 10000 btime 10000 winc 100 binc 100"
 
 
+def top_level(path):
+    """The top of UCI_Elo's range, as announced: full strength."""
+    with Engine(path) as e:
+        e.send("uci")
+        line = [l for l in e.read_until("uciok") if l.startswith("option name UCI_Elo ")][0]
+        e.send("quit")
+        e.wait()
+    return int(line.split()[-1])
+
+
 def limited(e, elo):
     e.send("setoption name UCI_LimitStrength value true", "setoption name UCI_Elo value %d" % elo)
 
@@ -64,8 +74,9 @@ def test_level_applies_only_with_the_limit(path):
 
 def test_limited_moves_are_legal_and_shown_last(path):
     # (level, MultiPV); the last line before bestmove starts with the move played.
+    top = top_level(path)
     with start_uci(path) as e:
-        for elo, multipv in [(1000, 1), (1300, 3), (1700, 1), (1900, 2), (1950, 1)]:
+        for elo, multipv in [(1000, 1), (1300, 3), (1700, 1), (top - 50, 2), (top, 1)]:
             limited(e, elo)
             e.send("setoption name MultiPV value %d" % multipv)
             for position in (START, MIDDLEGAME, HANGING_QUEEN):
@@ -92,7 +103,7 @@ def test_limited_moves_are_legal_and_shown_last(path):
 
 def test_bounds_still_hold(path):
     with start_uci(path) as e:
-        for elo in (1000, 1600, 1950):
+        for elo in (1000, 1600, top_level(path)):
             limited(e, elo)
             lines = search(e, MIDDLEGAME, "go depth 1")
             assert {field(l, "depth") for l in score_lines(lines)} == {"1"}, (elo, lines)
@@ -138,11 +149,12 @@ def test_hanging_queen_and_mate_in_one(path):
 def test_level_is_searched_on_one_thread(path):
     # With four threads a limited search repeats the one-thread search's nodes exactly (in
     # one process: each draws its own hash keys), also after a full-strength search on four.
+    top = top_level(path)
     with start_uci(path) as e:
         runs = []
         for threads, limit in ((1, "true"), (4, "false"), (4, "true")):
             e.send("setoption name Threads value %d" % threads, "ucinewgame",
-                   "setoption name UCI_LimitStrength value " + limit, "setoption name UCI_Elo value 1950")
+                   "setoption name UCI_LimitStrength value " + limit, "setoption name UCI_Elo value %d" % top)
             runs.append([field(l, "nodes") for l in score_lines(search(e, MIDDLEGAME, "go depth 8"))])
         assert runs[0] == runs[2], runs
 
