@@ -12,7 +12,8 @@ namespace vorn {
 namespace {
 
 // The levels as measured (tools/calibrate_elo.py); a level between two rows takes the
-// node budget on a logarithmic scale between theirs and the rest on a straight line.
+// node budget on a logarithmic scale between theirs and the rest on a straight line. The
+// top row only shapes the levels below it: at the top the search is at full strength.
 struct LevelRow {
   int elo;
   int64_t nodes;
@@ -20,7 +21,7 @@ struct LevelRow {
 };
 constexpr LevelRow LEVEL_ROWS[] = {
     {ELO_MIN, 1700, 25, 170}, {1200, 3200, 20, 135}, {1400, 9000, 15, 100},      {1600, 30000, 10, 80},
-    {1800, 220000, 6, 60},    {1900, 800000, 3, 30}, {ELO_MAX, 1500000, 2, 20},
+    {1800, 220000, 6, 60},    {ELO_MAX, 800000, 3, 30},
 };
 constexpr int ROW_COUNT = int(sizeof LEVEL_ROWS / sizeof LEVEL_ROWS[0]);
 static_assert(LEVEL_ROWS[0].elo == ELO_MIN && LEVEL_ROWS[ROW_COUNT - 1].elo == ELO_MAX);

@@ -10,7 +10,7 @@ struct Worker;
 // The UCI_Elo range. The top is full-strength Vorn on the scale the levels are calibrated on
 // (tools/calibrate_elo.py); a limited search at the top plays at full strength on one thread.
 constexpr int ELO_MIN = 1000;
-constexpr int ELO_MAX = 1950;
+constexpr int ELO_MAX = 1850;
 
 // Root moves whose scores a limited search keeps, to choose among.
 constexpr int STRENGTH_LINES = 4;
