@@ -2,18 +2,9 @@
 less limit the search, and a time limit or a stop waits for the first iteration."""
 import time
 
-from vornproc import Engine, legal_moves, main, start_uci, start_xboard, sync, xsync
+from vornproc import Engine, legal_moves, main, pv_of, score_lines, start_uci, start_xboard, sync, xsync
 
 AFTER_E4 = "position startpos moves e2e4"
-
-
-def score_lines(lines):
-    return [l for l in lines if l.startswith("info score ")]
-
-
-def pv_of(line):
-    words = line.split()
-    return words[words.index("pv") + 1:]
 
 
 def check_searched_answer(e, lines, legal):

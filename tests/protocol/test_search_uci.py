@@ -1,7 +1,8 @@
 """The search under UCI: iteration reports, bestmove, limits, stopping, pondering, MultiPV."""
 import time
 
-from vornproc import Engine, is_sanitized, legal_moves, main, run_session, start_uci, sync
+from vornproc import (Engine, field, is_sanitized, legal_moves, main, pv_of, run_session, score_lines,
+                      start_uci, sync)
 
 START = "position startpos"
 MATE_IN_2 = "position fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 10"
@@ -9,24 +10,10 @@ MATE_IN_1 = "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"
 MATED_IN_1 = "position fen k7/8/1K6/8/8/8/8/7R b - - 0 1"   # Kb8 is forced, then Rh8#
 
 
-def score_lines(lines):
-    return [l for l in lines if l.startswith("info score ")]
-
-
 def search(e, position, go, timeout=None):
     """Lines from "go" up to and including "bestmove"."""
     e.send(position, go)
     return e.read_until("bestmove", timeout)
-
-
-def field(line, name):
-    words = line.split()
-    return words[words.index(name) + 1]
-
-
-def pv_of(line):
-    words = line.split()
-    return words[words.index("pv") + 1:]
 
 
 def test_depth_3_reports_three_iterations(path):

@@ -1,6 +1,6 @@
 """Playing below full strength: UCI_LimitStrength and UCI_Elo under both protocols."""
-from vornproc import (Engine, is_thinking_line, legal_moves, main, start_uci, start_xboard, sync,
-                      xsync)
+from vornproc import (Engine, field, is_thinking_line, legal_moves, main, pv_of, score_lines, start_uci,
+                      start_xboard, sync, xsync)
 
 START = "position startpos"
 MIDDLEGAME = "position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 9"
@@ -27,20 +27,6 @@ def limited(e, elo):
 def search(e, position, go, timeout=None):
     e.send(position, go)
     return e.read_until("bestmove", timeout)
-
-
-def score_lines(lines):
-    return [l for l in lines if l.startswith("info score ")]
-
-
-def field(line, name):
-    words = line.split()
-    return words[words.index(name) + 1]
-
-
-def pv_of(line):
-    words = line.split()
-    return words[words.index("pv") + 1:]
 
 
 def first_lines(lines):

@@ -2,7 +2,7 @@
 reports of a search on several threads, and the one-thread engine once they have ended."""
 import time
 
-from vornproc import main, start_uci, start_xboard, sync, xsync
+from vornproc import main, score_lines, start_uci, start_xboard, sync, xsync
 
 MIDDLEGAME = "position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 9"
 
@@ -10,10 +10,6 @@ MIDDLEGAME = "position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1
 def search(e, go, position=MIDDLEGAME):
     e.send(position, go)
     return e.read_until("bestmove")
-
-
-def score_lines(lines):
-    return [l for l in lines if l.startswith("info score ")]
 
 
 def field(line, name):

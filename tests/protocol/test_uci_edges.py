@@ -2,7 +2,7 @@
 lines that stop where the game is drawn; a position line of the longest length; line ends."""
 import time
 
-from vornproc import fen_of, legal_moves, main, start_uci, sync
+from vornproc import fen_of, legal_moves, main, pv_of, score_lines, start_uci, sync
 
 AFTER_E4_E5 = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2"
 SHUFFLE = ["g1f3", "g8f6", "f3g1", "f6g8"]   # four plies that bring back the start position
@@ -10,15 +10,6 @@ SHUFFLE = ["g1f3", "g8f6", "f3g1", "f6g8"]   # four plies that bring back the st
 
 def shuffle(plies):
     return [SHUFFLE[i % 4] for i in range(plies)]
-
-
-def pv_of(line):
-    words = line.split()
-    return words[words.index("pv") + 1:]
-
-
-def score_lines(lines):
-    return [l for l in lines if l.startswith("info score ")]
 
 
 def until_quiet(e, seconds, limit=30.0):

@@ -360,6 +360,23 @@ def xsync(e, number=99):
     return lines[:-1]
 
 
+def score_lines(lines):
+    """The UCI info lines that carry a score: the lines of the iterations."""
+    return [l for l in lines if l.startswith("info score ")]
+
+
+def field(line, name):
+    """The word after `name` in an info line."""
+    words = line.split()
+    return words[words.index(name) + 1]
+
+
+def pv_of(line):
+    """The moves of an info line's pv."""
+    words = line.split()
+    return words[words.index("pv") + 1:]
+
+
 def is_thinking_line(line):
     """An xboard thinking line: depth, score, centiseconds, nodes, then the moves."""
     fields = line.split()
