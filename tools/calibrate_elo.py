@@ -171,6 +171,21 @@ def ints(text):
     return [int(x) for x in text.split(",") if x] if text else []
 
 
+def levels_against_stockfish(args, levels, games, tc, name, matches):
+    """Vorn at each level against stockfish at the same UCI_Elo: level -> (rating, margin)."""
+    header("vorn at UCI_Elo L against stockfish at UCI_Elo L, %s" % tc)
+    measured = {}
+    for level in levels:
+        m = Match("%s%d" % (name, level), vorn_engine(args, level), stockfish_engine(args, level),
+                  games, tc).play(args)
+        matches.append(m)
+        d, e = m.elo()
+        measured[level] = (level + d, e)
+        print(row("%d vs stockfish %d" % (level, level), m, level + d,
+                  "(set %d, off %+.0f)" % (level, d)), flush=True)
+    return measured
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--vorn", default=os.path.join(HERE, "..", "build", "vorn"))
@@ -208,15 +223,7 @@ def main():
 
     levels = ints(args.levels)
     if levels:
-        header("vorn at UCI_Elo L against stockfish at UCI_Elo L, %s" % args.tc)
-        for level in levels:
-            m = Match("level%d" % level, vorn_engine(args, level), stockfish_engine(args, level),
-                      args.games, args.tc).play(args)
-            matches.append(m)
-            d, e = m.elo()
-            measured[level] = (level + d, e)
-            print(row("%d vs stockfish %d" % (level, level), m, level + d,
-                      "(set %d, off %+.0f)" % (level, d)), flush=True)
+        measured = levels_against_stockfish(args, levels, args.games, args.tc, "level", matches)
 
     full = ints(args.full)
     if full:
@@ -269,14 +276,7 @@ def main():
 
     check = ints(args.check)
     if check:
-        header("vorn at UCI_Elo L against stockfish at UCI_Elo L, %s" % args.check_tc)
-        for level in check:
-            m = Match("check%d" % level, vorn_engine(args, level), stockfish_engine(args, level),
-                      args.check_games, args.check_tc).play(args)
-            matches.append(m)
-            d, _ = m.elo()
-            print(row("%d vs stockfish %d" % (level, level), m, level + d,
-                      "(set %d, off %+.0f)" % (level, d)), flush=True)
+        levels_against_stockfish(args, check, args.check_games, args.check_tc, "check", matches)
 
     times = [t for t in args.times.split(",") if t]
     if times:
