@@ -58,10 +58,10 @@ for (const f of ["pieces/standard.svg", "extensions/markers/markers.svg", "exten
   fs.copyFileSync(path.join(board, f), path.join(out, "assets", f))
 }
 fs.mkdirSync(path.join(out, "licenses"))
-for (const dep of ["chess.js", "cm-chessboard", "uplot"]) {
+for (const dep of ["chess.js", "cm-chessboard", "uplot", "@mliebelt/pgn-parser"]) {
   const dir = path.join(here, "node_modules", dep)
   const licence = fs.readdirSync(dir).find((f) => /^licen[cs]e/i.test(f))
-  fs.copyFileSync(path.join(dir, licence), path.join(out, "licenses", `${dep}.txt`))
+  fs.copyFileSync(path.join(dir, licence), path.join(out, "licenses", `${dep.replace("/", "-")}.txt`))
 }
 // Bytes of app.js from each npm package (and from the page's own sources).
 const bytes = {}

@@ -1,8 +1,8 @@
-// Games in and out as PGN. chess.js reads standard games; a Chess960 game's moves are replayed
-// through the page's own rules, since chess.js cannot castle there.
-import { Chess } from "chess.js"
+// Games in and out as PGN, with their variations, comments and NAGs. @mliebelt/pgn-parser reads
+// the text; the moves are replayed through the page's own rules, Chess960 castling included.
+import { parseGame } from "@mliebelt/pgn-parser"
 import { Game } from "./game.js"
-import { START_FEN, findMove, fenError } from "./rules.js"
+import { START_FEN, findMove, fenError, legalMoves, sideToMove, fullMoveNumber } from "./rules.js"
 
 const ROSTER = ["Event", "Site", "Date", "Round", "White", "Black", "Result"]
 
@@ -12,9 +12,45 @@ export function today() {
   return `${d.getFullYear()}.${pad(d.getMonth() + 1)}.${pad(d.getDate())}`
 }
 
+const comment = (text) => `{${text.replace(/[{}]/g, "")}}`
+
+// The movetext of the tree from `first` on: its moves, each one's NAGs and comment, and after a
+// move of the main line of its parent the other choices there, in parentheses.
+function movetext(first, fenBefore, words) {
+  let force = true
+  for (let n = first; n; n = n.children[0]) {
+    const fen = n.parent.move ? n.parent.move.after : fenBefore
+    if (n.before) {
+      words.push(comment(n.before))
+      force = true
+    }
+    const number = fullMoveNumber(fen)
+    // A move number stays on one line with its move.
+    const prefix = sideToMove(fen) === "w" ? `${number}. ` : force ? `${number}... ` : ""
+    words.push(prefix + n.move.san + n.nags.map((k) => ` $${k}`).join(""))
+    force = false
+    if (n.comment) {
+      words.push(comment(n.comment))
+      force = true
+    }
+    const siblings = n.parent.children
+    if (siblings[0] === n && siblings.length > 1) {
+      for (const alt of siblings.slice(1)) {
+        const inner = []
+        movetext(alt, fenBefore, inner)
+        inner[0] = `(${inner[0]}`
+        inner[inner.length - 1] += ")"
+        words.push(...inner)
+      }
+      force = true
+    }
+  }
+}
+
 // headers: {White, Black, ...}; the result comes from the game.
 export function gameToPgn(game, headers) {
-  const result = game.result ? game.result.result : "*"
+  const result = game.result && game.isMain(game.line.at(-1) ?? game.root) ? game.result.result
+    : game.declared ? game.declared.result : "*"
   const all = { Event: "Casual game", Site: "Vorn web page", Date: today(), Round: "-", ...headers, Result: result }
   if (game.chess960) all.Variant = "Chess960"
   if (game.chess960 || game.startFen !== START_FEN) {
@@ -24,16 +60,10 @@ export function gameToPgn(game, headers) {
   const keys = [...ROSTER, ...Object.keys(all).filter((k) => !ROSTER.includes(k))]
   const head = keys.filter((k) => all[k] !== undefined).map((k) => `[${k} "${String(all[k]).replace(/["\\]/g, "\\$&")}"]`)
   const words = []
-  let number = Number(game.startFen.split(" ")[5])
-  let white = game.startFen.split(" ")[1] === "w"
-  game.moves.forEach((m, i) => {
-    if (white) words.push(`${number}.`)
-    else if (i === 0) words.push(`${number}...`)
-    words.push(m.san)
-    if (!white) number++
-    white = !white
-  })
-  if (game.result && game.result.reason) words.push(`{${game.result.reason}}`)
+  if (game.root.comment) words.push(comment(game.root.comment))
+  if (game.root.children.length) movetext(game.root.children[0], game.startFen, words)
+  const reason = game.result && game.result.reason && game.result !== game.declared ? game.result.reason : ""
+  if (reason && words.at(-1) !== comment(reason)) words.push(comment(reason))
   words.push(result)
   const lines = []
   let line = ""
@@ -47,41 +77,48 @@ export function gameToPgn(game, headers) {
   return `${head.join("\n")}\n\n${lines.join("\n")}\n`
 }
 
-// The movetext's moves, for games chess.js cannot replay: comments, variations, move numbers,
-// annotations and the result left out.
-function movetextTokens(text) {
-  let body = text.replace(/^\s*\[[^\]]*\]\s*$/gm, "").replace(/\{[^}]*\}/g, " ").replace(/;[^\n]*/g, " ")
-  while (/\([^()]*\)/.test(body)) body = body.replace(/\([^()]*\)/g, " ")
-  return body.replace(/\$\d+/g, " ").split(/\s+/).map((t) => t.replace(/^\d+\.+/, "")).filter(
-    (t) => t && !/^(1-0|0-1|1\/2-1\/2|\*)$/.test(t))
+// The parser's moves of one line after `parent`, added to the tree with their variations.
+function addLine(game, parent, moves) {
+  let prev = parent
+  for (const pm of moves) {
+    const fen = prev.move ? prev.move.after : game.startFen
+    const san = pm.notation.notation
+    const move = findMove(legalMoves(fen, game.chess960), san, game.chess960)
+    if (!move) throw new Error(`illegal move ${fullMoveNumber(fen)}${sideToMove(fen) === "w" ? "." : "..."} ${san}`)
+    const child = game.addChild(prev, move)
+    child.nags = (pm.nag || []).map((k) => Number(String(k).replace("$", ""))).filter((k) => Number.isInteger(k))
+    child.comment = pm.commentAfter || child.comment
+    child.before = pm.commentMove || ""
+    for (const variation of pm.variations || []) addLine(game, prev, variation)
+    prev = child
+  }
 }
 
 // Returns {game, headers} or throws an Error saying what is wrong.
 export function pgnToGame(text) {
-  // The tags through chess.js, all but the FEN, which chess.js refuses with Chess960 castling.
-  const tags = text.match(/^\s*\[[^\]]*\]\s*$/gm) || []
-  const fenTag = tags.map((t) => /^\s*\[FEN\s+"([^"]*)"\s*\]/.exec(t)).find(Boolean)
-  const probe = new Chess()
-  probe.loadPgn(`${tags.filter((t) => !/^\s*\[(FEN|SetUp)\s/.test(t)).join("\n")}\n\n*`)
-  const headers = probe.getHeaders()
+  if (!text.trim()) throw new Error("the box is empty")
+  let tree
+  try {
+    tree = parseGame(text.trim())
+  } catch (e) {
+    const at = e.location?.start
+    throw new Error(at ? `it cannot be read at line ${at.line}, column ${at.column}` : "it cannot be read")
+  }
+  const headers = {}
+  for (const [k, v] of Object.entries(tree.tags || {})) {
+    if (k === "messages") continue
+    headers[k] = v && typeof v === "object" ? v.value : v
+  }
   const chess960 = /960|fischerandom/i.test(headers.Variant || "")
-  const fen = fenTag ? fenTag[1] : START_FEN
+  const fen = headers.FEN ? headers.FEN.trim().split(/\s+/).join(" ") : START_FEN
   const bad = fenError(fen, chess960)
   if (bad) throw new Error(`bad FEN header: ${bad}`)
   const game = new Game({ fen, chess960 })
-  let sans
-  if (chess960) sans = movetextTokens(text)
-  else {
-    const chess = new Chess()
-    chess.loadPgn(text)
-    sans = chess.history()
-  }
-  for (const san of sans) {
-    const move = findMove(game.legalMoves(), san, chess960)
-    if (!move) throw new Error(`illegal move ${san}`)
-    game.play(move)
-  }
+  game.root.comment = tree.gameComment?.comment || ""
+  addLine(game, game.root, tree.moves || [])
   const result = headers.Result
-  if (!game.result && ["1-0", "0-1", "1/2-1/2"].includes(result)) game.result = { result, reason: "" }
+  if (["1-0", "0-1", "1/2-1/2"].includes(result)) game.declared = { result, reason: "" }
+  game.select(game.root)
+  game.show(game.moves.length)
   return { game, headers }
 }
