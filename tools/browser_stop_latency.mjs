@@ -8,16 +8,11 @@
 // isolation headers has startEngine refuse with an Error, and runs the bench in the worker
 // once (its last line: the signature and the speed in this browser).
 //
-//   node tools/browser_stop_latency.mjs [--build build-wasm] [--searches 40] [--chromium /usr/bin/chromium]
-import { spawn } from "node:child_process";
+//   node tools/browser_stop_latency.mjs [--build build-wasm] [--searches 40] [--chromium PATH]
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { createRequire } from "node:module";
-import net from "node:net";
 import os from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
-
-const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+import { ROOT, serve, openBrowser } from "../web/tests/harness.mjs";
 
 function option(name, fallback) {
   const i = process.argv.indexOf(name);
@@ -25,9 +20,7 @@ function option(name, fallback) {
 }
 const build = path.resolve(option("--build", path.join(ROOT, "build-wasm")));
 const searches = Number(option("--searches", "40"));
-const chromiumPath = option("--chromium", "/usr/bin/chromium");
-
-const { chromium } = createRequire(path.join(ROOT, "web", "package.json"))("playwright-core");
+const chromiumPath = option("--chromium", undefined);
 
 // The bench positions with standard castling fields (as tools/stop_latency.py takes them).
 function benchPositions() {
@@ -35,39 +28,6 @@ function benchPositions() {
   const start = text.indexOf("BENCH_POSITIONS[BENCH_POSITION_COUNT] = {");
   const body = text.slice(start, text.indexOf("};", start));
   return [...body.matchAll(/"([^"]+)"/g)].map((m) => m[1]).filter((f) => /^[KQkq-]+$/.test(f.split(" ")[2]));
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.once("error", reject);
-    server.listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-// A static server of dir on a free port: serve.py (isolated), or Python's plain one.
-async function serve(dir, isolated) {
-  const port = await freePort();
-  const args = isolated ? [path.join(ROOT, "web", "serve.py"), dir, String(port)]
-                        : ["-m", "http.server", "--bind", "127.0.0.1", "--directory", dir, String(port)];
-  // serve.py reports failures on its error output; the plain server reports every request.
-  const child = spawn("python3", args, { stdio: ["ignore", "ignore", isolated ? "inherit" : "ignore"] });
-  for (let i = 0; i < 100; i++) {
-    const up = await new Promise((resolve) => {
-      const socket = net.connect(port, "127.0.0.1", () => {
-        socket.end();
-        resolve(true);
-      });
-      socket.on("error", () => resolve(false));
-    });
-    if (up) return { url: `http://127.0.0.1:${port}/`, stop: () => child.kill() };
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  child.kill();
-  throw new Error("the server did not start");
 }
 
 // The page: the engine's files in engine/, and a module that gives the test the client.
@@ -137,9 +97,9 @@ async function main() {
   const dir = mkdtempSync(path.join(os.tmpdir(), "vorn-latency-"));
   cpSync(path.join(build, "web"), path.join(dir, "engine"), { recursive: true });
   writeFileSync(path.join(dir, "index.html"), PAGE);
-  const isolated = await serve(dir, true);
-  const plain = await serve(dir, false);
-  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ["--no-sandbox"] });
+  const isolated = await serve(dir);
+  const plain = await serve(dir, { isolated: false });
+  const browser = await openBrowser(chromiumPath ? { executablePath: chromiumPath } : {});
   let failed = false;
   try {
     const page = await browser.newPage();

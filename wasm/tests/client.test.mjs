@@ -3,17 +3,13 @@
 // refusals, commands read during a search, and the bench.
 //   VORN_WASM_BUILD=build-wasm node --test wasm/tests/
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { createRequire } from "node:module";
 import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
-import { fileURLToPath } from "node:url";
+import { ROOT, serve, openBrowser } from "../../web/tests/harness.mjs";
 
-const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const BUILD = path.resolve(process.env.VORN_WASM_BUILD || path.join(ROOT, "build-wasm"));
-const { chromium } = createRequire(path.join(ROOT, "web", "package.json"))("playwright-core");
 
 // engine/ holds the browser form; broken/ the same without its .wasm.
 const PAGE = `<!doctype html><meta charset="utf-8"><link rel="icon" href="data:,"><title>client test</title>
@@ -56,30 +52,15 @@ window.refusal = async (folder) => {
 
 let dir, isolated, plain, browser, page;
 
-function serve(args) {
-  const child = spawn("python3", args, { stdio: ["ignore", "pipe", "ignore"] });
-  return new Promise((resolve, reject) => {
-    let text = "";
-    child.stdout.on("data", (d) => {
-      text += d;
-      const m = /http:\/\/\S+:(\d+)\//.exec(text);
-      if (m) resolve({ url: `http://127.0.0.1:${m[1]}/`, stop: () => child.kill() });
-    });
-    child.on("exit", (code) => reject(new Error("server exited with " + code)));
-  });
-}
-
 before(async () => {
   dir = mkdtempSync(path.join(os.tmpdir(), "vorn-client-"));
   cpSync(path.join(BUILD, "web"), path.join(dir, "engine"), { recursive: true });
   cpSync(path.join(BUILD, "web"), path.join(dir, "broken"), { recursive: true });
   rmSync(path.join(dir, "broken", "vorn-worker.wasm"));
   writeFileSync(path.join(dir, "index.html"), PAGE);
-  isolated = await serve([path.join(ROOT, "web", "serve.py"), dir, "0"]);
-  // Python's own server says where it listens on its output, without isolation headers.
-  plain = await serve(["-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", dir, "0"]);
-  const args = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
-  browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", args });
+  isolated = await serve(dir);
+  plain = await serve(dir, { isolated: false });
+  browser = await openBrowser();
   page = await browser.newPage();
 });
 

@@ -1,4 +1,7 @@
-// The page served by web/serve.py and opened in Debian's chromium through playwright-core.
+// The one browser harness: a folder served on localhost (by web/serve.py, cross-origin isolated,
+// or by Python's plain server), Debian's chromium through playwright-core, and the page's helpers.
+// Used by the page's tests (web/tests), the engine client's (wasm/tests) and
+// tools/browser_stop_latency.mjs.
 import { spawn } from "node:child_process"
 import fs from "node:fs"
 import path from "node:path"
@@ -6,7 +9,8 @@ import { fileURLToPath } from "node:url"
 import { chromium } from "playwright-core"
 
 const here = path.dirname(fileURLToPath(import.meta.url))
-export const SITE = path.resolve(process.env.VORN_WEB_SITE || path.join(here, "../../build-web"))
+export const ROOT = path.resolve(here, "../..")
+export const SITE = path.resolve(process.env.VORN_WEB_SITE || path.join(ROOT, "build-web"))
 export const SHOTS = path.join(SITE, "screenshots")
 
 function findChromium() {
@@ -20,25 +24,35 @@ function findChromium() {
   throw new Error("no chromium on PATH (set CHROMIUM to its path)")
 }
 
-export async function startServer() {
-  const server = spawn("python3", [path.join(here, "../serve.py"), SITE, "0"], { stdio: ["ignore", "pipe", "inherit"] })
+// Serves dir on a free port of 127.0.0.1: {url, stop}. isolated: with the headers the engine's
+// worker needs (web/serve.py), else Python's plain server, which sends none.
+export async function serve(dir, { isolated = true } = {}) {
+  const args = isolated ? [path.join(ROOT, "web", "serve.py"), dir, "0"]
+    : ["-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", dir, "0"]
+  // serve.py reports failures on its error output; the plain server reports every request.
+  const server = spawn("python3", args, { stdio: ["ignore", "pipe", isolated ? "inherit" : "ignore"] })
   const url = await new Promise((resolve, reject) => {
     let text = ""
     server.stdout.on("data", (d) => {
       text += d
-      const m = /http:\/\/localhost:(\d+)\//.exec(text)
-      if (m) resolve(m[0])
+      const m = /http:\/\/[^\s/]+:(\d+)\//.exec(text)
+      if (m) resolve(`http://127.0.0.1:${m[1]}/`)
     })
-    server.on("exit", (code) => reject(new Error(`serve.py exited with ${code}`)))
+    server.on("exit", (code) => reject(new Error(`the server of ${dir} exited with ${code}`)))
   })
   return { url, stop: () => server.kill() }
 }
 
-export async function openBrowser() {
+// The built site (make web).
+export function startServer() {
+  return serve(SITE)
+}
+
+export async function openBrowser({ executablePath = findChromium() } = {}) {
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync"]
   if (process.getuid?.() === 0) args.push("--no-sandbox")
-  return chromium.launch({ executablePath: findChromium(), args, timeout: 60000 })
+  return chromium.launch({ executablePath, args, timeout: 60000 })
 }
 
 // Opens the page in a fresh context, recording console errors and requests that leave localhost.
