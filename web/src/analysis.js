@@ -1,6 +1,6 @@
 // The analysis panel: the engine's best lines for the shown position, in SAN, with the score
 // from White's side, the depth and the speed.
-import { lineToSan, sideToMove } from "./rules.js"
+import { lineToSan, moveNumbers, sideToMove } from "./rules.js"
 
 const SHOWN_PLIES = 12
 
@@ -11,7 +11,7 @@ export function whiteScore(score, fen) {
   return score.mate !== undefined ? { mate: sign * score.mate } : { cp: sign * score.cp, bound: score.bound }
 }
 
-export function formatScore(s) {
+function formatScore(s) {
   if (!s) return ""
   if (s.mate !== undefined) return s.mate > 0 ? `#${s.mate}` : `#-${-s.mate}`
   const v = (s.cp / 100).toFixed(2)
@@ -74,12 +74,10 @@ export class AnalysisPanel {
       const pv = document.createElement("span")
       pv.className = "pv"
       const sans = lineToSan(fen, info.pv.slice(0, SHOWN_PLIES), chess960)
-      let number = Number(fen.split(" ")[5])
-      let white = sideToMove(fen) === "w"
+      const numbers = moveNumbers(fen, sans.length)
       pv.textContent = sans.map((s, i) => {
+        const { number, white } = numbers[i]
         const prefix = white ? `${number}. ` : i === 0 ? `${number}... ` : ""
-        if (!white) number++
-        white = !white
         // Castling keeps its hyphens on one line.
         return prefix + s.san.replace(/-/g, "\u2011")
       }).join(" ") + (info.pv.length > SHOWN_PLIES ? " …" : "")

@@ -59,9 +59,8 @@ export class BoardView {
           })
           return true
         }
-        const ok = this.onMove(event.squareFrom, to)
         // cm-chessboard draws the move itself; castling and en passant need the real position.
-        return ok
+        return this.onMove(event.squareFrom, to)
       }
       case INPUT_EVENT_TYPE.moveInputCanceled:
         this.board.removeLegalMovesMarkers()

@@ -1,7 +1,7 @@
 // The engine in its worker, spoken to in UCI. One search at a time: a new request stops the
 // running search and starts once its "bestmove" has come back; a stopped request hears nothing.
 
-export function parseInfo(line) {
+function parseInfo(line) {
   const t = line.split(/\s+/)
   if (t[0] !== "info") return null
   const info = {}
@@ -28,7 +28,7 @@ export function parseInfo(line) {
 }
 
 // option name <name> type <type> [default x] [min a] [max b] [var v]*
-export function parseOption(line) {
+function parseOption(line) {
   const m = /^option name (.+?) type (\w+)(.*)$/.exec(line)
   if (!m) return null
   const opt = { name: m[1], type: m[2] }

@@ -2,9 +2,9 @@
 // +-CLIP with mates drawn at the edge. Clicking a point shows that position.
 import uPlot from "uplot"
 
-export const CLIP = 6
+const CLIP = 6
 
-export function graphValue(score) {
+function graphValue(score) {
   if (!score) return null
   if (score.mate !== undefined) return score.mate > 0 ? CLIP : -CLIP
   return Math.max(-CLIP, Math.min(CLIP, score.cp / 100))

@@ -1,12 +1,13 @@
 // Games in and out as PGN, with their variations, comments and NAGs. @mliebelt/pgn-parser reads
 // the text; the moves are replayed through the page's own rules, Chess960 castling included.
 import { parseGame } from "@mliebelt/pgn-parser"
+import { SEVEN_TAG_ROSTER } from "chess.js"
 import { Game } from "./game.js"
 import { START_FEN, findMove, fenError, legalMoves, sideToMove, fullMoveNumber } from "./rules.js"
 
-const ROSTER = ["Event", "Site", "Date", "Round", "White", "Black", "Result"]
+const ROSTER = Object.keys(SEVEN_TAG_ROSTER)
 
-export function today() {
+function today() {
   const d = new Date()
   const pad = (n) => String(n).padStart(2, "0")
   return `${d.getFullYear()}.${pad(d.getMonth() + 1)}.${pad(d.getDate())}`

@@ -261,6 +261,27 @@ export function findMove(moves, text, chess960) {
   return moves.find((m) => clean(m.san) === want) || null
 }
 
+// The legal move a piece dropped on the board means: onto its destination, or in castling onto
+// its rook (in Chess960 only onto the rook, as the king may land on a square it could also reach
+// by an ordinary move); a promotion with its piece.
+export function boardMove(moves, from, to, promotion, chess960) {
+  return moves.find((m) => m.from === from && (m.to === to || (m.castle && m.rook === to)) &&
+    (!m.promotion || m.promotion === promotion) && (!m.castle || !chess960 || m.rook === to)) || null
+}
+
+// The move numbers of a line of `count` plies from `fen`: {number, white} for each ply.
+export function moveNumbers(fen, count) {
+  let number = fullMoveNumber(fen)
+  let white = sideToMove(fen) === "w"
+  const out = []
+  for (let i = 0; i < count; i++) {
+    out.push({ number, white })
+    if (!white) number++
+    white = !white
+  }
+  return out
+}
+
 // SAN of a line of UCI moves from a position, as far as they are legal.
 export function lineToSan(fen, ucis, chess960) {
   const out = []

@@ -1,7 +1,10 @@
-// The person's choices, kept in the browser between visits.
+// The person's choices for a new game, kept in the browser between visits, and the form that
+// shows and edits them. The settings are the one holder of the chosen level: the form's select
+// only shows it.
 const KEY = "vorn.settings"
+const LEVEL_STEP = 200
 
-export const DEFAULTS = {
+const DEFAULTS = {
   color: "w", // the person's side: "w", "b" or "random"
   level: "full", // "full" or a UCI_Elo value
   timeMode: "move", // "move" (seconds per move) or "clock"
@@ -11,7 +14,7 @@ export const DEFAULTS = {
   chess960: false,
 }
 
-export function loadSettings() {
+function loadSettings() {
   try {
     const stored = JSON.parse(localStorage.getItem(KEY) || "{}")
     return { ...DEFAULTS, ...stored }
@@ -20,10 +23,113 @@ export function loadSettings() {
   }
 }
 
-export function saveSettings(settings) {
+function saveSettings(settings) {
   try {
     localStorage.setItem(KEY, JSON.stringify(settings))
   } catch {
     // Storage may be off (private windows): the settings then last for this visit only.
+  }
+}
+
+export function levelLabel(level) {
+  return level === "full" ? "full strength" : `Elo ${level}`
+}
+
+export function controlText(control) {
+  return control.mode === "clock" ? `${control.minutes} min + ${control.increment} s` : `${control.seconds} s per move`
+}
+
+// The levels an engine offers: "full" and, where it can limit its strength, every LEVEL_STEP
+// Elo from its lowest up to below its full strength.
+function offeredLevels(engine) {
+  const opt = engine?.options.get("UCI_Elo")
+  const levels = [{ value: "full", text: opt?.max ? `Full strength (about ${opt.max})` : "Full strength" }]
+  if (opt && opt.min !== undefined && opt.max !== undefined && engine.has("UCI_LimitStrength")) {
+    for (let elo = opt.min; elo < opt.max; elo += LEVEL_STEP) levels.push({ value: String(elo), text: `Elo ${elo}` })
+  }
+  return levels
+}
+
+export class SettingsForm {
+  // root: the element holding the form's fields (found by their ids).
+  constructor(root) {
+    this.root = root
+    this.values = loadSettings()
+    this.levels = offeredLevels(null)
+    this.write()
+    this.fillLevels(null)
+    for (const id of ["color", "level", "time-mode", "seconds", "minutes", "increment", "chess960"]) {
+      this.field(id).addEventListener("change", () => this.read())
+    }
+  }
+
+  field(id) {
+    return this.root.querySelector(`#${id}`)
+  }
+
+  // The level for a new game: the chosen one where the engine offers it, else full strength.
+  get level() {
+    const wanted = String(this.values.level)
+    return this.levels.some((l) => l.value === wanted) ? wanted : "full"
+  }
+
+  // The side the person plays in a new game ("w" or "b"; a random choice is drawn here).
+  color() {
+    const c = this.values.color
+    return c === "random" ? (Math.random() < 0.5 ? "w" : "b") : c
+  }
+
+  // The time control of a new game: {mode: "clock", minutes, increment} or {mode: "move", seconds}.
+  control() {
+    const v = this.values
+    return v.timeMode === "clock" ? { mode: "clock", minutes: v.minutes, increment: v.increment }
+      : { mode: "move", seconds: v.seconds }
+  }
+
+  // The Chess960 start number typed, or a random one.
+  chess960Number() {
+    const typed = this.field("chess960-number").value.trim()
+    return typed === "" ? Math.floor(Math.random() * 960) : Math.max(0, Math.min(959, Math.floor(Number(typed))))
+  }
+
+  fillLevels(engine) {
+    this.levels = offeredLevels(engine)
+    const select = this.field("level")
+    select.replaceChildren(...this.levels.map(({ value, text }) => {
+      const o = document.createElement("option")
+      o.value = value
+      o.textContent = text
+      return o
+    }))
+    select.value = this.level
+  }
+
+  read() {
+    const v = this.values
+    const f = (id) => this.field(id)
+    v.color = f("color").value
+    v.level = f("level").value
+    v.timeMode = f("time-mode").value
+    v.seconds = Math.max(0.1, Number(f("seconds").value) || 5)
+    v.minutes = Math.max(0.5, Number(f("minutes").value) || 5)
+    v.increment = Math.max(0, Number(f("increment").value) || 0)
+    v.chess960 = f("chess960").checked
+    this.showTimeFields()
+    saveSettings(v)
+  }
+
+  write() {
+    const v = this.values
+    this.field("color").value = v.color
+    this.field("time-mode").value = v.timeMode
+    this.field("seconds").value = v.seconds
+    this.field("minutes").value = v.minutes
+    this.field("increment").value = v.increment
+    this.field("chess960").checked = v.chess960
+    this.showTimeFields()
+  }
+
+  showTimeFields() {
+    this.root.querySelector(".grid").classList.toggle("clock-mode", this.values.timeMode === "clock")
   }
 }

@@ -1,0 +1,294 @@
+// The game on the board and what happens in it: a game against Vorn (Vorn's turn, new game, take
+// back, resign, draw, flag) or a free board where the person moves both sides. It owns the game's
+// state and its clocks, and says what changed through events:
+//   "change"   something shown changed (redraw);
+//   "position" the game or the shown position changed (an analysis follows it);
+//   "move"     a move was played, detail {move, byVorn};
+//   "analysing" analysis was switched on or off, detail {on}.
+import { Game } from "./game.js"
+import { Clocks } from "./clock.js"
+import { whiteScore } from "./analysis.js"
+import { START_FEN, chess960Fen, findMove, boardMove, bareKing, fullMoveNumber } from "./rules.js"
+
+// Vorn takes a draw only past the opening and when its own score is this close to equal.
+const DRAW_MIN_MOVE = 21
+const DRAW_MAX_CP = 25
+
+export class Match extends EventTarget {
+  // say(text, kind): a message for the person (kind "error" or "info").
+  constructor({ say }) {
+    super()
+    this.say = say
+    this.engine = null
+    this.game = new Game()
+    this.opponent = false // a game against Vorn (else a free board: the person moves both sides)
+    this.human = "w"
+    // The terms of the game against Vorn, fixed at its start: {level, control}.
+    this.terms = { level: "full", control: null }
+    this.analysing = false
+    this.thinking = false
+    this.fresh = true // the engine has not yet seen this game (it gets "ucinewgame")
+    this.lastEngineScore = null // Vorn's own score (its side) after its latest move
+    this.headers = {}
+    this.clocks = new Clocks({ onTick: () => this.emit("tick"), onFlag: (color) => this.flagFell(color) })
+  }
+
+  emit(type, detail) {
+    this.dispatchEvent(new CustomEvent(type, { detail }))
+  }
+
+  changed({ position = true } = {}) {
+    this.emit("change")
+    if (position) this.emit("position")
+  }
+
+  // Whether the engine is to get "ucinewgame" before its next search (asked once per game).
+  takeFresh() {
+    const fresh = this.fresh
+    this.fresh = false
+    return fresh
+  }
+
+  setEngine(engine) {
+    this.engine = engine
+  }
+
+  stopEngine() {
+    this.engine?.cancel()
+    this.thinking = false
+  }
+
+  // ---- moves ----
+
+  canMove() {
+    const g = this.game
+    if (g.result && !this.analysing) return false
+    if (!this.opponent || this.analysing) return !g.result || this.analysing
+    return g.atEnd && !this.thinking && g.turn() === this.human
+  }
+
+  // A piece dropped on the board (from null: a promotion given up). True when it is a move.
+  dropped(from, to, promotion) {
+    if (from === null) {
+      this.changed({ position: false })
+      return false
+    }
+    const move = boardMove(this.game.legalMoves(), from, to, promotion, this.game.chess960)
+    if (!move) return false
+    // The board finishes its own drawing of the move first; then the real position is shown.
+    setTimeout(() => this.playMove(move), 0)
+    return true
+  }
+
+  // A move typed by the person (UCI or SAN). True when it was played.
+  typed(text) {
+    const g = this.game
+    if (!this.canMove()) {
+      this.say(g.result ? "The game is over." : "It is not your move.")
+      return false
+    }
+    const move = findMove(g.legalMoves(), text, g.chess960)
+    if (!move) {
+      this.say(`Not a legal move here: ${text}`)
+      return false
+    }
+    this.playMove(move)
+    return true
+  }
+
+  playMove(move) {
+    const g = this.game
+    if (this.opponent && !this.analysing && g.turn() !== this.human) return
+    g.play(move)
+    this.emit("move", { move, byVorn: false })
+    this.afterMove()
+  }
+
+  afterMove() {
+    const g = this.game
+    if (this.opponent && !this.analysing) {
+      if (g.result) this.clocks.stop()
+      else this.clocks.start(g.turn())
+    }
+    this.changed()
+    this.engineTurn()
+  }
+
+  engineTurn() {
+    const g = this.game
+    if (!this.engine || !this.opponent || this.analysing || g.result) return
+    if (g.turn(g.moves.length) === this.human || this.thinking) return
+    this.thinking = true
+    const fenBefore = g.fen
+    let last = null
+    const { level } = this.terms
+    const limited = level !== "full" && this.engine.has("UCI_LimitStrength")
+    const options = { UCI_Chess960: g.chess960, MultiPV: 1, UCI_LimitStrength: limited }
+    if (limited) options.UCI_Elo = level
+    const asked = performance.now()
+    this.engine.search({
+      options,
+      newGame: this.takeFresh(),
+      fen: g.startFen,
+      moves: g.ucisTo(g.moves.length),
+      go: this.clocks.goArgs(),
+      onInfo: (info) => {
+        if (info.score && (info.multipv || 1) === 1) last = info
+      },
+      onDone: (best) => {
+        this.thinking = false
+        document.body.dataset.replyMs = String(Math.round(performance.now() - asked))
+        if (g !== this.game || g.fen !== fenBefore) return
+        const move = best && findMove(g.legalMoves(g.moves.length), best, g.chess960)
+        if (!move) {
+          this.say(`Vorn answered with a move the page does not know: ${best}`)
+          this.changed({ position: false })
+          return
+        }
+        const follow = g.atEnd
+        const view = g.view
+        g.show(g.moves.length)
+        g.play(move)
+        if (last) {
+          g.scores[g.moves.length] = whiteScore(last.score, fenBefore)
+          this.lastEngineScore = last.score
+        }
+        if (!follow) g.show(view)
+        this.emit("move", { move, byVorn: true })
+        this.afterMove()
+      },
+    })
+    this.changed({ position: false })
+  }
+
+  flagFell(color) {
+    const g = this.game
+    const other = color === "w" ? "b" : "w"
+    g.result = bareKing(g.fen, other)
+      ? { result: "1/2-1/2", reason: `${color === "w" ? "White" : "Black"}'s time ran out; the other side cannot mate` }
+      : { result: color === "w" ? "0-1" : "1-0", reason: `${color === "w" ? "White" : "Black"} lost on time` }
+    this.stopEngine()
+    this.changed({ position: false })
+  }
+
+  // ---- games ----
+
+  // A new game against Vorn. terms: {level, control}; chess960: a start number or null.
+  newGame({ human, terms, chess960 = null }) {
+    this.stopEngine()
+    if (chess960 !== null) {
+      this.headers = { Chess960Start: String(chess960) }
+      this.game = new Game({ fen: chess960Fen(chess960), chess960: true })
+    } else {
+      this.headers = {}
+      this.game = new Game({ fen: START_FEN })
+    }
+    this.start(human, terms)
+  }
+
+  start(human, terms) {
+    this.opponent = true
+    this.human = human
+    this.terms = terms
+    this.fresh = true
+    this.lastEngineScore = null
+    this.clocks.reset(terms.control)
+    this.emit("orientation", { color: human })
+    this.setAnalysing(false)
+    this.clocks.start(this.game.turn(this.game.moves.length), { increment: false })
+    this.changed({ position: false })
+    this.engineTurn()
+  }
+
+  // A position or game loaded from outside: a free board to study, the engine plays no side.
+  load(game, headers = {}) {
+    this.stopEngine()
+    this.game = game
+    this.opponent = false
+    this.headers = headers
+    this.fresh = true
+    this.clocks.reset({ mode: "move", seconds: 0 })
+    this.changed()
+  }
+
+  takeBack() {
+    const g = this.game
+    if (!g.moves.length) return
+    this.engine?.cancel()
+    let plies = 1
+    if (this.opponent && !this.analysing && !this.thinking && g.turn(g.moves.length) === this.human && g.moves.length >= 2) {
+      plies = 2
+    }
+    this.thinking = false
+    g.takeBack(plies)
+    if (this.opponent && !this.analysing) this.clocks.start(g.turn())
+    this.changed()
+    this.engineTurn()
+  }
+
+  resign() {
+    const g = this.game
+    if (!this.opponent || g.result) return
+    this.stopEngine()
+    g.result = { result: this.human === "w" ? "0-1" : "1-0", reason: `${this.human === "w" ? "White" : "Black"} resigned` }
+    this.clocks.stop()
+    this.changed({ position: false })
+  }
+
+  offerDraw() {
+    const g = this.game
+    if (!this.opponent || g.result) return
+    const s = this.lastEngineScore
+    const near = s && s.mate === undefined && Math.abs(s.cp) <= DRAW_MAX_CP
+    if (fullMoveNumber(g.fen) >= DRAW_MIN_MOVE && near) {
+      this.stopEngine()
+      g.result = { result: "1/2-1/2", reason: "draw agreed" }
+      this.clocks.stop()
+      this.changed({ position: false })
+    } else {
+      this.say(fullMoveNumber(g.fen) < DRAW_MIN_MOVE ? "Vorn declines the draw: too early in the game."
+        : "Vorn declines the draw: it does not think the position is equal.", "info")
+    }
+  }
+
+  // Analysis pauses a game against Vorn; switched off, the game goes on from its last move.
+  setAnalysing(on) {
+    this.analysing = on
+    if (on) {
+      if (this.opponent) {
+        this.stopEngine()
+        this.clocks.stop()
+      }
+    } else {
+      this.engine?.cancel()
+      if (this.opponent && !this.game.result) {
+        this.game.show(this.game.moves.length)
+        this.clocks.start(this.game.turn())
+      }
+    }
+    this.emit("analysing", { on })
+    this.changed({ position: on })
+    if (!on) this.engineTurn()
+  }
+
+  // ---- browsing ----
+
+  show(ply) {
+    const g = this.game
+    if (ply === g.view) return
+    g.show(ply)
+    this.changed()
+  }
+
+  showFirst() {
+    this.show(0)
+  }
+
+  showLast() {
+    this.show(this.game.moves.length)
+  }
+
+  step(by) {
+    this.show(this.game.view + by)
+  }
+}

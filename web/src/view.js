@@ -1,0 +1,97 @@
+// What the page shows of the game on the board: the position, the move list, the clocks, the
+// status line and which game buttons work. It reads the match and changes nothing in it.
+import { formatClock } from "./clock.js"
+import { levelLabel } from "./settings.js"
+import { moveNumbers } from "./rules.js"
+
+const $ = (id) => document.getElementById(id)
+
+export class GameView {
+  // onPick(ply): a move in the list was clicked.
+  constructor({ match, board, graph, onPick }) {
+    this.match = match
+    this.board = board
+    this.graph = graph
+    this.onPick = onPick
+  }
+
+  drawClocks() {
+    const { clocks, opponent, human, terms } = this.match
+    const bottom = this.board.orientation === "w" ? "w" : "b"
+    const top = bottom === "w" ? "b" : "w"
+    for (const [id, color] of [["clock-top", top], ["clock-bottom", bottom]]) {
+      const el = $(id)
+      const name = !opponent ? "" : color === human ? " (you)" : ` (Vorn, ${levelLabel(terms.level)})`
+      el.querySelector(".who").textContent = (color === "w" ? "White" : "Black") + name
+      el.querySelector(".time").textContent = formatClock(clocks.value(color))
+      el.dataset.ms = clocks.value(color).toFixed(1)
+      el.classList.toggle("running", clocks.running === color)
+      el.dataset.color = color
+    }
+  }
+
+  drawMoves() {
+    const list = $("move-list")
+    const g = this.match.game
+    list.replaceChildren()
+    const numbers = moveNumbers(g.startFen, g.moves.length)
+    let li = null
+    g.moves.forEach((m, i) => {
+      const { number, white } = numbers[i]
+      if (white || !li) {
+        li = document.createElement("li")
+        const num = document.createElement("span")
+        num.className = "num"
+        num.textContent = `${number}.`
+        li.append(num)
+        if (!white) li.append(document.createElement("span"))
+        list.append(li)
+      }
+      const span = document.createElement("span")
+      span.className = "move"
+      span.textContent = m.san
+      span.dataset.ply = String(i + 1)
+      if (g.view === i + 1) span.classList.add("current")
+      span.addEventListener("click", () => this.onPick(i + 1))
+      li.append(span)
+      if (!white) li = null
+    })
+    list.querySelector(".current")?.scrollIntoView({ block: "nearest" })
+  }
+
+  statusText() {
+    const { game: g, opponent, analysing, thinking } = this.match
+    if (g.result) return `${g.result.result}${g.result.reason ? " — " + g.result.reason : ""}`
+    const side = g.turn(g.moves.length) === "w" ? "White" : "Black"
+    if (!opponent) return `Free board: you move both sides (${side} to move). New game plays Vorn.`
+    if (analysing) return "Game paused while analysing. Switch analysis off to go on."
+    if (thinking) return `Vorn is thinking (${side})…`
+    return g.moves.length < 2 ? `Your move (${side}): drag a piece, click two squares or type the move.`
+      : `Your move (${side}).`
+  }
+
+  draw() {
+    const m = this.match
+    const g = m.game
+    const last = g.view > 0 ? g.moves[g.view - 1] : null
+    const shown = g.shownFen.split(" ")[0]
+    document.body.dataset.shown = shown
+    this.board.setPosition(g.shownFen, last).then(() => {
+      if (document.body.dataset.shown === shown) document.body.dataset.board = shown
+    })
+    this.board.enableInput(m.canMove() ? g.turn() : null)
+    this.drawMoves()
+    this.drawClocks()
+    this.graph.update(g.scores)
+    $("game-status").textContent = this.statusText()
+    $("game-status").classList.toggle("over", Boolean(g.result))
+    const playing = m.opponent && !g.result
+    $("resign").disabled = !playing
+    $("offer-draw").disabled = !playing || m.analysing
+    $("take-back").disabled = g.moves.length === 0
+    document.body.dataset.turn = g.turn(g.moves.length)
+    document.body.dataset.plies = String(g.moves.length)
+    document.body.dataset.thinking = String(m.thinking)
+    document.body.dataset.result = g.result ? g.result.result : ""
+  }
+}
