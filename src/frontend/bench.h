@@ -4,14 +4,18 @@
 // and on both builds.
 #pragma once
 #include <cstdint>
+#include <iterator>
 
 #include "frontend/engine.h"
 
 namespace vorn {
 
 constexpr int BENCH_DEPTH = 11;
-constexpr int BENCH_POSITION_COUNT = 30;
-extern const char* const BENCH_POSITIONS[BENCH_POSITION_COUNT];
+// The positions live in a file of their own, which the tools read too.
+inline constexpr const char* BENCH_POSITIONS[] = {
+#include "frontend/bench_positions.inc"
+};
+constexpr int BENCH_POSITION_COUNT = int(std::size(BENCH_POSITIONS));
 
 struct BenchResult {
   uint64_t nodes;   // the signature at the bench depth
