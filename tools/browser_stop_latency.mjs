@@ -22,12 +22,12 @@ const build = path.resolve(option("--build", path.join(ROOT, "build-wasm")));
 const searches = Number(option("--searches", "40"));
 const chromiumPath = option("--chromium", undefined);
 
-// The bench positions with standard castling fields (as tools/stop_latency.py takes them).
+// The bench positions (a quoted FEN a line) with standard castling fields, as
+// tools/stop_latency.py takes them.
 function benchPositions() {
-  const text = readFileSync(path.join(ROOT, "src", "frontend", "bench.cpp"), "utf8");
-  const start = text.indexOf("BENCH_POSITIONS[BENCH_POSITION_COUNT] = {");
-  const body = text.slice(start, text.indexOf("};", start));
-  return [...body.matchAll(/"([^"]+)"/g)].map((m) => m[1]).filter((f) => /^[KQkq-]+$/.test(f.split(" ")[2]));
+  const text = readFileSync(path.join(ROOT, "src", "frontend", "bench_positions.inc"), "utf8");
+  return text.split("\n").filter((line) => line.startsWith('"')).map((line) => line.trim().replace(/",?$/, "").slice(1))
+    .filter((f) => /^[KQkq-]+$/.test(f.split(" ")[2]));
 }
 
 // The page: the engine's files in engine/, and a module that gives the test the client.

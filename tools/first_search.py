@@ -11,9 +11,11 @@ counts (the two searches should match) and the page faults of each search (/proc
 import argparse
 import os
 import re
+import sys
 import time
 
-from stop_latency import Engine
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "protocol"))
+from vornproc import Engine  # noqa: E402
 
 POSITIONS = [
     ("start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"),
@@ -38,7 +40,7 @@ def elapsed_ms(t0):
 def ready(e):
     t0 = time.monotonic()
     e.send("isready")
-    e.until("readyok")
+    e.read_until("readyok")
     return elapsed_ms(t0)
 
 
@@ -49,26 +51,21 @@ def search(e, fen, depth):
     f0 = faults(e.proc.pid)
     t0 = time.monotonic()
     e.send("go depth %d" % depth)
+    lines = e.read_until("bestmove", TIMEOUT)
+    ms = elapsed_ms(t0)
     nodes = None
-    deadline = t0 + TIMEOUT
-    while True:
-        text = e.line(deadline)
-        if text is None:
-            raise RuntimeError("no bestmove within %.0f s" % TIMEOUT)
-        if text.startswith("bestmove"):
-            ms = elapsed_ms(t0)
-            return ms, nodes, faults(e.proc.pid) - f0
+    for text in lines:
         found = re.search(r"\bnodes (\d+)", text)
         if found:
             nodes = int(found.group(1))
+    return ms, nodes, faults(e.proc.pid) - f0
 
 
 def one_process(path, fen, depth, hash_mb):
     t0 = time.monotonic()
-    e = Engine(path)
-    try:
+    with Engine(path, TIMEOUT) as e:
         e.send("uci")
-        e.until("uciok")
+        e.read_until("uciok")
         uciok = elapsed_ms(t0)
         if hash_mb:
             e.send("setoption name Hash value %d" % hash_mb)
@@ -78,9 +75,8 @@ def one_process(path, fen, depth, hash_mb):
         e.send("ucinewgame")
         clear = ready(e)
         again = search(e, fen, depth)
+        e.quit()
         return uciok, readyok, clear, fresh, again
-    finally:
-        e.close()
 
 
 def median(values):

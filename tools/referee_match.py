@@ -1,5 +1,11 @@
 #!/usr/bin/env python3
-"""Plays vorn against another UCI engine with every move checked by an independent referee.
+"""Plays vorn against another UCI engine with every move checked by an independent referee,
+pondering with --ponder.
+
+Matches without pondering are fastchess's (tools/sprt.sh, tools/calibrate_elo.py); this one
+stays for the games in which vorn thinks on the opponent's time, which fastchess does not
+play: "go ponder", then "ponderhit" when the opponent plays the move expected, or "stop" and a
+new search when it does not, with the ponder move of every "bestmove" checked as well.
 
 The referee is Debian's stockfish, used only as a rules oracle: "d" gives the FEN of the
 game position (clocks, checkers) and "go perft 1" its legal moves. The script keeps both
@@ -13,10 +19,12 @@ repetition, bare kings or minor pieces, or a length limit.
 """
 import argparse
 import os
-import select
 import subprocess
 import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "protocol"))
+from vornproc import Engine, EngineTimeout  # noqa: E402
 
 OPENINGS = [
     "", "e2e4 e7e5 g1f3 b8c6", "d2d4 d7d5 c2c4 e7e6", "e2e4 c7c5 g1f3 d7d6", "c2c4 e7e5",
@@ -30,55 +38,29 @@ class Failure(Exception):
     pass
 
 
-class Proc:
+class Proc(Engine):
+    """An engine of the match, named in the failures."""
+
     def __init__(self, path, name):
+        super().__init__(path, stderr=subprocess.DEVNULL)
         self.name = name
-        self.p = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                  stderr=subprocess.DEVNULL, bufsize=0)
-        self.buf = b""
-
-    def send(self, text):
-        try:
-            self.p.stdin.write((text + "\n").encode())
-        except BrokenPipeError:
-            raise Failure("%s: broken pipe (crashed?) exit %r" % (self.name, self.p.poll()))
-
-    def line(self, timeout):
-        deadline = time.monotonic() + timeout
-        fd = self.p.stdout.fileno()
-        while b"\n" not in self.buf:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                return None
-            r, _, _ = select.select([fd], [], [], left)
-            if r:
-                chunk = os.read(fd, 65536)
-                if not chunk:
-                    raise Failure("%s: output ended (crash?) exit %r" % (self.name, self.p.poll()))
-                self.buf += chunk
-        text, self.buf = self.buf.split(b"\n", 1)
-        return text.decode(errors="replace").rstrip("\r")
 
     def until(self, prefix, timeout):
-        deadline = time.monotonic() + timeout
+        """(the lines up to the one that starts with prefix, that line), or (lines, None) when
+        it does not come in time; Failure when the output ends."""
         lines = []
+        deadline = time.monotonic() + timeout
         while True:
-            l = self.line(max(0.0, deadline - time.monotonic()))
-            if l is None:
+            try:
+                line = self.read_line(max(0.0, deadline - time.monotonic()))
+            except EngineTimeout:
                 return lines, None
-            lines.append(l)
-            if l.startswith(prefix):
-                return lines, l
-
-    def close(self):
-        try:
-            self.send("quit")
-            self.p.wait(3)
-        except Exception:
-            pass
-        if self.p.poll() is None:
-            self.p.kill()
-            self.p.wait()
+            if line is None:
+                raise Failure("%s: output ended (crash?) exit %r" % (self.name, self.proc.poll()))
+            line = line.rstrip("\r")
+            lines.append(line)
+            if line.startswith(prefix):
+                return lines, line
 
 
 class Referee:
@@ -196,9 +178,9 @@ def play_game(args, referee, opening, vorn_white, number):
             vorn.send("stop")
             vorn.until("bestmove", 2.0)
         for p in (vorn, opp):
-            if p.p.poll() is not None and p.p.returncode not in (0, None):
-                raise Failure("%s exited with status %r" % (p.name, p.p.returncode))
-            p.close()
+            if p.proc.poll() is not None and p.proc.returncode not in (0, None):
+                raise Failure("%s exited with status %r" % (p.name, p.proc.returncode))
+            p.quit(3)
 
 
 def main():
@@ -222,14 +204,14 @@ def main():
             result, reason = play_game(args, referee, opening, vorn_white, g + 1)
         except Failure as f:
             print("game %d: FAILURE: %s" % (g + 1, f))
-            referee.sf.close()
+            referee.sf.quit(3)
             return 1
         points = {"1-0": 1.0, "0-1": 0.0}.get(result, 0.5)
         score += points if vorn_white else 1.0 - points
         tally[reason] = tally.get(reason, 0) + 1
         print("game %2d: vorn %s  %-7s (%s)" % (g + 1, "white" if vorn_white else "black", result, reason))
         sys.stdout.flush()
-    referee.sf.close()
+    referee.sf.quit(3)
     print("%d games, no illegal move, crash, hang or time loss; vorn scored %.1f/%d; endings %s"
           % (args.games, score, args.games, tally))
     return 0

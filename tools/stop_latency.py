@@ -13,91 +13,32 @@ import argparse
 import itertools
 import os
 import random
-import re
-import select
-import subprocess
+import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "protocol"))
+from vornproc import Engine, bench_positions, is_chess960  # noqa: E402
+
 TIMEOUT = 20.0
 
 
-def bench_positions():
-    # Chess960 castling fields would need the variant set first; they add nothing here.
-    text = open(os.path.join(HERE, "..", "src", "frontend", "bench.cpp")).read()
-    start = text.index("BENCH_POSITIONS[BENCH_POSITION_COUNT] = {")
-    fens = re.findall(r'"([^"]+)"', text[start:text.index("};", start)])
-    return [f for f in fens if set(f.split()[2]) <= set("KQkq-")]
-
-
-class Engine:
-    def __init__(self, path):
-        self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
-        self.fd = self.proc.stdout.fileno()
-        self.buf = b""
-
-    def send(self, *lines):
-        self.proc.stdin.write("".join(l + "\n" for l in lines).encode())
-
-    def line(self, deadline):
-        """The next line, or None when the deadline passes first."""
-        while b"\n" not in self.buf:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                return None
-            if not select.select([self.fd], [], [], left)[0]:
-                continue
-            chunk = os.read(self.fd, 65536)
-            if not chunk:
-                raise RuntimeError("engine output ended")
-            self.buf += chunk
-        text, self.buf = self.buf.split(b"\n", 1)
-        return text.decode(errors="replace")
-
-    def until(self, prefix, timeout=TIMEOUT):
-        deadline = time.monotonic() + timeout
-        while True:
-            text = self.line(deadline)
-            if text is None:
-                raise RuntimeError("no %r within %.0f s" % (prefix, timeout))
-            if text.startswith(prefix):
-                return text
-
-    def drain_for(self, seconds, prefix):
-        """Reads (as a GUI would) for the given time; True if a line with the prefix came."""
-        deadline = time.monotonic() + seconds
-        seen = False
-        while True:
-            text = self.line(deadline)
-            if text is None:
-                return seen
-            seen = seen or text.startswith(prefix)
-
-    def close(self):
-        try:
-            self.send("quit")
-            self.proc.wait(5)
-        except (OSError, subprocess.TimeoutExpired):
-            self.proc.kill()
-            self.proc.wait()
-
-
 UCI = dict(
-    start=lambda e, threads: (e.send("uci"), e.until("uciok"), e.send("setoption name Threads value %d" % threads)),
-    setup=lambda e, fen, n: (e.send("position fen " + fen, "isready"), e.until("readyok")),
+    start=lambda e, threads: (e.send("uci"), e.read_until("uciok"),
+                              e.send("setoption name Threads value %d" % threads)),
+    setup=lambda e, fen, n: (e.send("position fen " + fen, "isready"), e.read_until("readyok")),
     go="go infinite", halt="stop", answer="bestmove")
 
 XBOARD = dict(
-    start=lambda e, threads: (e.send("xboard", "protover 2"), e.until("feature done=1"), e.send("cores %d" % threads)),
+    start=lambda e, threads: (e.send("xboard", "protover 2"), e.read_until("feature done=1"),
+                              e.send("cores %d" % threads)),
     setup=lambda e, fen, n: (e.send("new", "force", "st 100", "setboard " + fen, "ping %d" % n),
-                             e.until("pong %d" % n)),
+                             e.read_until("pong %d" % n)),
     go="go", halt="?", answer="move ")
 
 
 def one_process(path, proto, fens, searches, rng, threads, window):
     """(latency ms, ms searched before the stop) per search; None when it ended by itself."""
-    e = Engine(path)
-    try:
+    with Engine(path, TIMEOUT) as e:
         proto["start"](e, threads)
         out = []
         for n in range(searches):
@@ -106,20 +47,20 @@ def one_process(path, proto, fens, searches, rng, threads, window):
             if delay == 0:
                 t0 = time.monotonic()
                 e.send(proto["go"], proto["halt"])
-                e.until(proto["answer"])
+                e.read_until(proto["answer"])
                 out.append(((time.monotonic() - t0) * 1000.0, 0.0))
                 continue
             e.send(proto["go"])
-            if e.drain_for(delay, proto["answer"]):
+            # Read on meanwhile, as a GUI would.
+            if any(line.startswith(proto["answer"]) for line in e.read_for(delay)):
                 out.append(None)
                 continue
             t0 = time.monotonic()
             e.send(proto["halt"])
-            e.until(proto["answer"])
+            e.read_until(proto["answer"])
             out.append(((time.monotonic() - t0) * 1000.0, delay * 1000.0))
+        e.quit()
         return out
-    finally:
-        e.close()
 
 
 def summary(values):
@@ -144,7 +85,8 @@ def main():
     args = ap.parse_args()
     proto = UCI if args.protocol == "uci" else XBOARD
     rng = random.Random(args.seed)
-    positions = bench_positions()
+    # Chess960 castling fields would need the variant set first; they add nothing here.
+    positions = [fen for fen in bench_positions() if not is_chess960(fen)]
     fens = itertools.cycle(positions)
     load0 = os.getloadavg()[0]
     per_search = [[] for _ in range(args.searches)]
@@ -153,7 +95,7 @@ def main():
     for _ in range(args.runs):
         try:
             results = one_process(args.engine, proto, fens, args.searches, rng, args.threads, args.stop_after)
-        except (RuntimeError, OSError) as exc:
+        except (AssertionError, OSError) as exc:
             failures += 1
             print("run failed:", exc)
             continue

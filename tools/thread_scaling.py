@@ -1,46 +1,42 @@
 #!/usr/bin/env python3
-"""How the search scales with the Threads option, on the bench positions.
+"""How the search scales with the Threads option, and its speed beside other engines, on the
+bench positions.
 
 (a) speed: "go movetime T" per position after "ucinewgame"; the nodes and time of the
-    search's last report give, per thread count, total nodes / total time and the ratio to
-    the first thread count (normally 1).
+    search's last report give, per thread count, total nodes / total time, the ratio to the
+    first thread count (normally 1) and the geometric mean of the per-position ratios. With
+    --peers, other UCI engines (Debian's glaurung, toga2, ethereal-chess, ...) search the same
+    positions at the first thread count beside vorn; one that lacks UCI_Chess960 skips the
+    Chess960 positions, and its ratios are over the positions both searched.
 (b) time to depth: "go depth D" per position after "ucinewgame"; the time from writing "go"
     to reading "bestmove" (measured here) and the engine's own last reported time; per
     depth, the totals and the median and geometric mean of the per-position ratios
     N threads / first thread count.
 
-One engine process per thread count is started, Threads is set once, and the processes
-stay alive; the searches of the different thread counts alternate position by position
-(the order rotating from one position to the next) so that a busy spell on a shared
-machine hits every thread count alike. Only one search runs at a time.
+One engine process per thread count (and peer) is started, Threads is set once, and the
+processes stay alive; the searches alternate position by position (the order rotating from one
+position to the next) so that a busy spell on a shared machine hits every one alike. Only one
+search runs at a time.
 
     python3 tools/thread_scaling.py build/vorn [--threads 1 2 4 8] [--movetime 2000]
         [--depth-threads 1 4] [--depths 13 15] [--positions 1-10 27] [--skip-nps]
-        [--skip-depth] [--rounds 1] [--hash MB]
+        [--skip-depth] [--rounds 1] [--hash MB] [--peers glaurung toga2 ethereal-chess] [--bench]
+    python3 tools/thread_scaling.py build/vorn --threads 1 --movetime 1000 --skip-depth \
+        --peers glaurung toga2 ethereal-chess --bench     # vorn beside its peers, one thread
 """
 import argparse
 import math
 import os
 import re
+import shutil
+import subprocess
+import sys
 import time
 
-from stop_latency import Engine
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "protocol"))
+from vornproc import Engine, EngineTimeout, bench_positions, is_chess960  # noqa: E402
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-BENCH_SOURCE = os.path.join(HERE, "..", "src", "frontend", "bench.cpp")
 READY_TIMEOUT = 60.0
-
-
-def bench_positions():
-    text = open(BENCH_SOURCE).read()
-    start = text.index("BENCH_POSITIONS[")
-    return re.findall(r'"([^"]+)"', text[start:text.index("};", start)])
-
-
-def chess960(fen):
-    # Shredder/X-FEN castling fields name the rook files; such positions want UCI_Chess960 on
-    # so that castling moves are written king-takes-rook.
-    return not set(fen.split()[2]) <= set("KQkq-")
 
 
 def pick(spec, count):
@@ -62,29 +58,42 @@ def pick(spec, count):
 class Player:
     """An engine process with a fixed thread count."""
 
-    def __init__(self, path, threads, hash_mb):
+    def __init__(self, name, path, threads, hash_mb):
+        self.name = name
         self.threads = threads
-        self.e = Engine(path)
+        self.e = Engine(path, READY_TIMEOUT, stderr=subprocess.DEVNULL)
         self.e.send("uci")
-        self.e.until("uciok", READY_TIMEOUT)
-        self.e.send("setoption name Threads value %d" % threads)
+        self.options = set()
+        for line in self.e.read_until("uciok"):
+            m = re.match(r"option name (.+?) type ", line)
+            if m:
+                self.options.add(m.group(1))
+        self.set("Threads", threads)
         if hash_mb:
-            self.e.send("setoption name Hash value %d" % hash_mb)
+            self.set("Hash", hash_mb)
         self.variant = None
         self.ready()
 
+    def set(self, name, value):
+        """Sets an option the engine offers; one it does not offer stays unset."""
+        if name in self.options:
+            self.e.send("setoption name %s value %s" % (name, value))
+
     def ready(self):
         self.e.send("isready")
-        self.e.until("readyok", READY_TIMEOUT)
+        self.e.read_until("readyok", READY_TIMEOUT)
 
     def search(self, fen, go, timeout):
-        """(wall ms from "go" to "bestmove", nodes and time of the last report).
+        """(wall ms from "go" to "bestmove", nodes and time of the last report), or None for a
+        Chess960 position when the engine lacks UCI_Chess960.
 
         The pipe to the engine stays open throughout: at the end of its input the engine
         would stop the search and answer at once."""
-        variant = chess960(fen)
+        variant = is_chess960(fen)
+        if variant and "UCI_Chess960" not in self.options:
+            return None
         if variant != self.variant:
-            self.e.send("setoption name UCI_Chess960 value %s" % ("true" if variant else "false"))
+            self.set("UCI_Chess960", "true" if variant else "false")
             self.variant = variant
         self.e.send("ucinewgame", "position fen " + fen)
         self.ready()  # the clearing of the tables is not part of the search
@@ -94,19 +103,22 @@ class Player:
         deadline = t0 + timeout
         stopped = False
         while True:
-            text = self.e.line(deadline)
-            if text is None:
+            try:
+                text = self.e.read_line(max(0.0, deadline - time.monotonic()))
+            except EngineTimeout:
                 if stopped:
-                    raise RuntimeError("threads %d: no bestmove even after stop" % self.threads)
+                    raise RuntimeError("%s: no bestmove even after stop" % self.label())
                 # Too slow: end it, still read through to its bestmove, and report the failure.
                 self.e.send("stop")
                 stopped = True
                 deadline = time.monotonic() + READY_TIMEOUT
                 continue
+            if text is None:
+                raise RuntimeError("%s: the engine's output ended" % self.label())
             if text.startswith("bestmove"):
                 wall = (time.monotonic() - t0) * 1000.0
                 if stopped:
-                    raise RuntimeError("threads %d: %r took over %.0f s" % (self.threads, go, timeout))
+                    raise RuntimeError("%s: %r took over %.0f s" % (self.label(), go, timeout))
                 return wall, nodes, ms
             if text.startswith("info"):
                 n = re.search(r"\bnodes (\d+)", text)
@@ -114,8 +126,11 @@ class Player:
                 if n and t:
                     nodes, ms = int(n.group(1)), int(t.group(1))
 
+    def label(self):
+        return "%s, threads %d" % (self.name, self.threads)
+
     def close(self):
-        self.e.close()
+        self.e.quit()
 
 
 def median(values):
@@ -135,30 +150,43 @@ def rotated(players, k):
 def measure_nps(players, fens, numbers, movetime, rounds, timeout):
     print("\n(a) speed: go movetime %d, %d positions, %d round(s); nodes and time of the last report"
           % (movetime, len(numbers), rounds))
-    # per round, per thread count: [nodes, reported ms]
-    totals = [{p.threads: [0, 0] for p in players} for _ in range(rounds)]
+    # per round, per player: {position: (nodes, reported ms)}, without the positions it skipped
+    runs = [[{} for _ in players] for _ in range(rounds)]
     step = 0
     for r in range(rounds):
         for n in numbers:
-            for p in rotated(players, step):
-                _, nodes, ms = p.search(fens[n - 1], "go movetime %d" % movetime, timeout)
+            for i, p in rotated(list(enumerate(players)), step):
+                found = p.search(fens[n - 1], "go movetime %d" % movetime, timeout)
+                if found is None:
+                    continue
+                _, nodes, ms = found
                 if nodes is None or not ms:
-                    raise RuntimeError("threads %d, position %d: no report with nodes and time"
-                                       % (p.threads, n))
-                totals[r][p.threads][0] += nodes
-                totals[r][p.threads][1] += ms
+                    raise RuntimeError("%s, position %d: no report with nodes and time" % (p.label(), n))
+                runs[r][i][n] = (nodes, ms)
             step += 1
-    base = players[0].threads
-    print("%8s %14s %10s %12s %8s   %s" % ("threads", "nodes", "time ms", "nps", "ratio",
-                                           "ratio per round" if rounds > 1 else ""))
-    for p in players:
-        nps = [t[p.threads][0] * 1000.0 / t[p.threads][1] for t in totals]
-        ratios = [t[p.threads][0] * t[base][1] / (t[p.threads][1] * t[base][0]) for t in totals]
-        nodes = sum(t[p.threads][0] for t in totals)
-        ms = sum(t[p.threads][1] for t in totals)
-        print("%8d %14d %10d %12.0f %8.2f   %s"
-              % (p.threads, nodes, ms, median(nps), median(ratios),
-                 " ".join("%.2f" % x for x in ratios) if rounds > 1 else ""))
+
+    def speed(run, positions):
+        return sum(run[n][0] for n in positions) * 1000.0 / sum(run[n][1] for n in positions)
+
+    print("%-16s %7s %9s %14s %10s %12s %8s %8s   %s"
+          % ("engine", "threads", "positions", "nodes", "time ms", "nps", "ratio", "geomean",
+             "ratio per round" if rounds > 1 else ""))
+    for i, p in enumerate(players):
+        nps = [speed(run[i], run[i]) for run in runs]
+        # Against the first: over the positions both searched, totals and per position.
+        shared = [[n for n in run[i] if n in run[0]] for run in runs]
+        ratios = [speed(run[i], both) / speed(run[0], both) for run, both in zip(runs, shared)]
+        logs = [math.log((run[i][n][0] / run[i][n][1]) / (run[0][n][0] / run[0][n][1]))
+                for run, both in zip(runs, shared) for n in both]
+        nodes = sum(v[0] for run in runs for v in run[i].values())
+        ms = sum(v[1] for run in runs for v in run[i].values())
+        skipped = len(numbers) - len(runs[0][i])
+        print("%-16s %7d %9d %14d %10d %12.0f %8.2f %8.2f   %s%s"
+              % (p.name, p.threads, len(runs[0][i]), nodes, ms, median(nps), median(ratios),
+                 math.exp(sum(logs) / len(logs)) if logs else float("nan"),
+                 " ".join("%.2f" % x for x in ratios) if rounds > 1 else "",
+                 "(%d Chess960 positions skipped)" % skipped if skipped else ""))
+    print("ratio: of the total speeds against the first row; geomean: of the per-position ratios")
     if rounds > 1:
         print("nps and ratio are medians over the rounds; nodes and time are sums")
 
@@ -225,6 +253,9 @@ def main():
     ap.add_argument("--skip-nps", action="store_true")
     ap.add_argument("--skip-depth", action="store_true")
     ap.add_argument("--verbose", action="store_true", help="per-position figures of the depth test")
+    ap.add_argument("--peers", nargs="+", default=[],
+                    help="other UCI engines (names on the PATH or in /usr/games, or paths) for the speed test")
+    ap.add_argument("--bench", action="store_true", help="first the engine's own bench (fixed depth)")
     args = ap.parse_args()
     fens = bench_positions()
     numbers = pick(args.positions, len(fens)) if args.positions else list(range(1, len(fens) + 1))
@@ -232,8 +263,18 @@ def main():
           % (args.engine, "all %d" % len(fens) if not args.positions else " ".join(map(str, numbers)),
              args.hash or "default", os.getloadavg()[0], os.cpu_count()))
     started = time.monotonic()
+    if args.bench:
+        out = subprocess.run([args.engine, "bench"], capture_output=True, text=True, check=True).stdout
+        print("bench: %s" % out.strip().splitlines()[-1])
     if not args.skip_nps:
-        players = [Player(args.engine, t, args.hash) for t in args.threads]
+        name = os.path.basename(args.engine)
+        players = [Player(name, args.engine, t, args.hash) for t in args.threads]
+        for peer in args.peers:
+            path = peer if os.sep in peer else shutil.which(peer) or os.path.join("/usr/games", peer)
+            if not os.path.exists(path):
+                print("%s: not found, skipped" % peer)
+                continue
+            players.append(Player(os.path.basename(peer), path, args.threads[0], args.hash))
         try:
             measure_nps(players, fens, numbers, args.movetime, args.rounds,
                         args.movetime / 1000.0 + args.timeout)
@@ -241,7 +282,7 @@ def main():
             for p in players:
                 p.close()
     if not args.skip_depth:
-        players = [Player(args.engine, t, args.hash) for t in args.depth_threads]
+        players = [Player(os.path.basename(args.engine), args.engine, t, args.hash) for t in args.depth_threads]
         try:
             measure_depth(players, fens, numbers, args.depths, args.rounds, args.timeout, args.verbose)
         finally:

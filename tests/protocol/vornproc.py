@@ -8,8 +8,10 @@
 
 With VORN_TEST_THREADS=N every engine started with "uci", or "xboard" and "protover", is given
 N search threads unseen by the test; needs_one_thread() skips what only one thread repeats.
+The measuring scripts of tools/ drive their engines (Vorn's and others') with it too.
 """
 import os
+import resource
 import select
 import subprocess
 import sys
@@ -42,10 +44,13 @@ class EngineTimeout(AssertionError):
 
 class Engine:
     def __init__(self, path, timeout=DEFAULT_TIMEOUT, **popen):
+        """popen: further arguments of subprocess.Popen; standard error is read at the end unless
+        it is sent elsewhere (stderr=subprocess.DEVNULL for a long run of another engine)."""
         self.path = path
         self.timeout = timeout
+        popen.setdefault("stderr", subprocess.PIPE)
         self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, bufsize=0, **popen)
+                                     bufsize=0, **popen)
         self._buf = b""
         self.transcript = []
         # With several test threads, the input written so far while the command that sets
@@ -161,6 +166,22 @@ class Engine:
                 return lines
             lines.append(line)
 
+    def read_for(self, seconds):
+        """Every line printed within the given time (reading on, as a GUI does)."""
+        deadline = time.monotonic() + seconds
+        lines = []
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return lines
+            try:
+                line = self.read_line(left)
+            except EngineTimeout:
+                return lines
+            if line is None:
+                raise AssertionError("output ended; transcript:\n" + self.dump())
+            lines.append(line)
+
     def quiet_for(self, seconds):
         """True when nothing at all is printed for the given time."""
         fd = self.proc.stdout.fileno()
@@ -176,12 +197,23 @@ class Engine:
         except subprocess.TimeoutExpired:
             raise EngineTimeout("process did not exit; transcript:\n" + self.dump())
 
+    def quit(self, timeout=5.0):
+        """Ends the process as a GUI does: "quit", then a kill if it has not ended in time."""
+        self.send("quit")
+        try:
+            self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            pass
+        self.kill()
+
     def kill(self):
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
 
     def stderr_text(self):
+        if self.proc.stderr is None:
+            return ""
         try:
             return self.proc.stderr.read().decode(errors="replace")
         except Exception:
@@ -198,7 +230,8 @@ class Engine:
         errors = self.stderr_text()
         for f in (self.proc.stdin, self.proc.stdout, self.proc.stderr):
             try:
-                f.close()
+                if f is not None:
+                    f.close()
             except Exception:
                 pass
         # A sanitizer build reports invalid accesses, undefined behaviour and leaks on stderr.
@@ -304,6 +337,24 @@ def is_sanitized(path):
     return b"__asan_init" in data or b"__tsan_init" in data
 
 
+def memory_limit(path, megabytes):
+    """Popen's arguments that start the engine under an address-space limit of that size: {}
+    under node, whose WebAssembly module caps its own memory below such sizes (node cannot start
+    under the limit), or None, where no limit can apply (the test is then skipped)."""
+    if is_sanitized(path):
+        print("SKIP: the sanitizer's shadow memory does not fit under an address-space limit")
+        return None
+    if os.environ.get("VORN_UNDER_WINE"):
+        print("SKIP under wine: wine itself cannot start under an address-space limit")
+        return None
+    if under_node():
+        return {}
+
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (megabytes << 20, megabytes << 20))
+    return {"preexec_fn": limit}
+
+
 def is_thread_sanitized(path):
     """True for a ThreadSanitizer build, whose shadow memory is several times the program's:
     tables of gigabytes do not fit beside it."""
@@ -385,3 +436,21 @@ def is_thinking_line(line):
 
 def thinking_depths(lines):
     return [int(l.split()[0]) for l in lines if is_thinking_line(l)]
+
+
+# -- the bench positions, for the tools that measure on them
+
+BENCH_POSITIONS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src",
+                                    "frontend", "bench_positions.inc")
+
+
+def bench_positions():
+    """The FENs of `vorn bench`, in its order (bench_positions.inc: a quoted FEN a line)."""
+    with open(BENCH_POSITIONS_FILE) as f:
+        return [line.strip().rstrip(",").strip('"') for line in f if line.startswith('"')]
+
+
+def is_chess960(fen):
+    """A castling field that names rook files (Shredder-FEN): such a position wants
+    UCI_Chess960, under which castling is written king takes rook."""
+    return not set(fen.split()[2]) <= set("KQkq-")
