@@ -1,11 +1,10 @@
 """Faults around the engine: its output closed by the GUI, its input ending in any state, "quit"
 in the middle of a search, and tables that cannot be had under a memory limit."""
 import os
-import resource
 import time
 
-from vornproc import (Engine, is_sanitized, is_thinking_line, main, start_uci, start_xboard, sync,
-                      under_node, xsync)
+from vornproc import (Engine, is_thinking_line, main, memory_limit, start_uci, start_xboard, sync,
+                      xsync)
 
 PROMPT = 10.0  # seconds within which the process must be gone; generous for sanitizer builds
 
@@ -160,25 +159,12 @@ def test_quit_while_searching(path):
         no_move("pondering", lines)
 
 
-def limited_address_space(megabytes):
-    # The WebAssembly module caps its own memory below the sizes asked for here, and node
-    # cannot start under such a limit: there the module's cap stands in for it.
-    if under_node():
-        return None
-
-    def limit():
-        resource.setrlimit(resource.RLIMIT_AS, (megabytes << 20, megabytes << 20))
-    return limit
-
-
 def test_refused_tables_under_a_memory_limit(path):
     # (Hash under UCI is in the options test.) Each refusal is said, and the engine plays on.
-    if is_sanitized(path):
-        return  # the sanitizer's shadow memory does not fit under an address-space limit
-    if os.environ.get("VORN_UNDER_WINE"):
-        print("SKIP under wine: wine itself cannot start under an address-space limit")
+    limit = memory_limit(path, 600)
+    if limit is None:
         return
-    with start_uci(path, timeout=60, preexec_fn=limited_address_space(600)) as e:
+    with start_uci(path, timeout=60, **limit) as e:
         for name in ["Eval_Cache_MB", "Pawn_Info_Cache_MB"]:
             e.send("setoption name %s value 4096" % name)
             line = e.read_line()
@@ -187,7 +173,7 @@ def test_refused_tables_under_a_memory_limit(path):
         e.send("position startpos", "go depth 5")
         assert e.read_until("bestmove ")[-1].split()[1] != "0000"
         sync(e)
-    with start_xboard(path, timeout=60, preexec_fn=limited_address_space(600)) as e:
+    with start_xboard(path, timeout=60, **limit) as e:
         for command, name in [("option Transposition_Table_MB=4096", "Transposition_Table_MB"),
                               ("option Eval_Cache_MB=4096", "Eval_Cache_MB"), ("memory 4096", "memory")]:
             e.send(command)

@@ -1,8 +1,6 @@
 """The "setoption" handler: which lines go on after it, and what each option does."""
-import os
-import resource
 
-from vornproc import (Engine, fen_of, hash_default_mb, is_sanitized, is_thread_sanitized, main, start_uci, sync,
+from vornproc import (Engine, fen_of, hash_default_mb, is_thread_sanitized, main, memory_limit, start_uci, sync,
                       under_node)
 
 BIG_TABLES_UNDER_TSAN = "SKIP under ThreadSanitizer: its shadow memory for tables of gigabytes does not fit"
@@ -69,24 +67,11 @@ def test_table_sizes_are_clamped(path):
         e.expect("readyok")
 
 
-def limited_address_space(megabytes):
-    # The WebAssembly module caps its own memory below the sizes asked for here, and node
-    # cannot start under such a limit: there the module's cap stands in for it.
-    if under_node():
-        return None
-
-    def limit():
-        resource.setrlimit(resource.RLIMIT_AS, (megabytes << 20, megabytes << 20))
-    return limit
-
-
 def test_failed_allocation_keeps_the_old_table(path):
-    if is_sanitized(path):
-        return  # the sanitizer's shadow memory does not fit under an address-space limit
-    if os.environ.get("VORN_UNDER_WINE"):
-        print("SKIP under wine: wine itself cannot start under an address-space limit")
+    limit = memory_limit(path, 600)
+    if limit is None:
         return
-    with Engine(path, preexec_fn=limited_address_space(600)) as e:
+    with Engine(path, **limit) as e:
         e.send("uci")
         e.read_until("uciok")
         e.send("setoption name Hash value 4096 isready")
@@ -101,16 +86,14 @@ def test_failed_allocation_keeps_the_old_table(path):
 
 
 def test_start_with_little_memory(path):
-    if is_sanitized(path):
-        return
-    if os.environ.get("VORN_UNDER_WINE"):
-        print("SKIP under wine: wine itself cannot start under an address-space limit")
+    limit = memory_limit(path, 100)
+    if limit is None:
         return
     if under_node():
         print("SKIP under node: the module's memory cap is fixed when it is built")
         return
     # The default 128 MB table does not fit: a smaller one is taken and said so.
-    with Engine(path, preexec_fn=limited_address_space(100)) as e:
+    with Engine(path, **limit) as e:
         e.send("uci")
         e.read_until("uciok")
         line = e.read_line()
