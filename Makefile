@@ -81,8 +81,9 @@ perft-full: configure
 	python3 tools/perft_check.py ./$(BUILD)/perft tests/data/perft.epd
 	@if [ -x ./$(BUILD)/perft32 ]; then python3 tools/perft_check.py ./$(BUILD)/perft32 tests/data/perft.epd; fi
 
-bench: all
-	./$(BUILD)/bench
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target vorn
+	./$(BUILD)/vorn bench
 
 # The engine and its manual page under $(DESTDIR)$(PREFIX): games/vorn, games/vorn32 where the
 # 32-bit build is available, share/man/man6/vorn.6. Builds only what it installs.
