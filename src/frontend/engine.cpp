@@ -6,6 +6,7 @@
 
 #include "board/fen.h"
 #include "core/input.h"
+#include "frontend/options.h"
 #include "search/threads.h"
 #include "search/timectl.h"
 
@@ -17,17 +18,10 @@ void init_context(Engine& e) {
   e.worker.table = &e.search.tt;
   e.worker.poll_mask = POLL_INTERVAL - 1;
   reset_search(e);
-  // No table yet: the loop allocates them at these sizes.
-  e.search.tt.size_mb = DEFAULT_HASH_MB;
-  e.worker.caches.eval.size_mb = DEFAULT_EVAL_CACHE_MB;
-  e.worker.caches.pawn.size_mb = DEFAULT_PAWN_CACHE_MB;
-  e.fen_dialect = FEN_STANDARD;
-  e.search.limits.multipv = 1;
   e.xboard_state = nullptr;
   e.protocol = PROTOCOL_NONE;
-  e.info_depth = 1;
-  e.search.debug = 0;
-  e.search.strength.elo = ELO_MAX;
+  // No table yet: the loop allocates them at the sizes recorded here.
+  set_option_defaults(e);
   seed_strength(e.search.strength);
   set_start_position(e.worker.pos);
 }

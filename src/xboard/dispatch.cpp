@@ -1,4 +1,5 @@
 // The xboard command table: only the first word of a line is matched.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -230,13 +231,11 @@ void cmd_memory(Command& c) {
   if (c.count < 2) return;
   // The search reads the tables on every node: they are never resized under it.
   if (!c.e.search.stop) return;
-  int64_t mb = int64_t(word_to_int(c.words[1])) - 4;
-  if (mb < TABLE_MB_MIN) mb = TABLE_MB_MIN;
-  if (mb > TABLE_MB_MAX) mb = TABLE_MB_MAX;
-    if (!allocate_transposition_table(c.e.search.tt, int(mb)))
-    std::printf("# memory: %d MB could not be allocated, the previous table stays\n", int(mb));
-  allocate_table(c.e, OptionTarget::EVAL_CACHE, DEFAULT_EVAL_CACHE_MB);
-  allocate_table(c.e, OptionTarget::PAWN_CACHE, DEFAULT_PAWN_CACHE_MB);
+  const int mb = int(std::clamp<int64_t>(int64_t(word_to_int(c.words[1])) - 4, TABLE_MB_MIN, TABLE_MB_MAX));
+  if (!allocate_transposition_table(c.e.search.tt, mb))
+    std::printf("# memory: %d MB could not be allocated, the previous table stays\n", mb);
+  allocate_table(c.e, OptionResource::EVAL_CACHE, DEFAULT_EVAL_CACHE_MB);
+  allocate_table(c.e, OptionResource::PAWN_CACHE, DEFAULT_PAWN_CACHE_MB);
 }
 
 void cmd_cores(Command& c) {

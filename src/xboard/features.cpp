@@ -43,6 +43,28 @@ const Feature feature_table[FEATURE_COUNT] = {
 
 bool begins_with(const char* word, const char* key) { return std::strncmp(word, key, std::strlen(key)) == 0; }
 
+void announce_option(const OptionSpec& o) {
+  std::printf("feature option=\"%s ", o.xboard_name);
+  switch (o.kind) {
+    case OptionKind::CHECK:
+      // xboard reads the default of a check option as 0 or 1 and rejects any other word.
+      std::printf("-check %d\"\n", o.default_value);
+      return;
+    case OptionKind::SPIN:
+      std::printf("-spin %d %d %d\"\n", o.default_value, o.min, o.max);
+      return;
+    case OptionKind::COMBO:
+      // The first choice is the default unless another one is marked.
+      std::printf("-combo");
+      for (int i = 0; o.values[i]; ++i)
+        std::printf("%s%s%s", i ? " /// " : " ", i && i == o.default_value ? "*" : "", o.values[i]);
+      std::printf("\"\n");
+      return;
+    case OptionKind::BUTTON:  // the table has none for xboard
+      return;
+  }
+}
+
 }  // namespace
 
 void announce_features(XboardState& xs) {
@@ -52,14 +74,8 @@ void announce_features(XboardState& xs) {
     std::printf(f.quoted ? "feature %s=\"%s\"\n" : "feature %s=%s\n", f.name, f.value);
     xs.feature_sent[i] = 1;
   }
-  for (const OptionSpec& o : OPTIONS) {
-    if (!o.xboard_name) continue;
-    // xboard reads the default of a check option as 0 or 1 and rejects any other word.
-    if (o.kind == OptionKind::CHECK)
-      std::printf("feature option=\"%s -check %d\"\n", o.xboard_name, o.default_value);
-    else
-      std::printf("feature option=\"%s -spin %d %d %d\"\n", o.xboard_name, o.default_value, o.min, o.max);
-  }
+  for (const OptionSpec& o : OPTIONS)
+    if (o.xboard_name) announce_option(o);
   std::printf("feature done=1\n");
 }
 
@@ -76,29 +92,31 @@ void xboard_option(Engine& e, const char* word) {
 
   const OptionSpec* option = find_xboard_option(name);
   if (!option || *value == 0) return;
-
-  if (option->target == OptionTarget::DEBUG) {
-    // Only an interface that was offered the feature may switch debug output on.
-    if (!e.xboard_state->feature_sent[FEATURE_DEBUG]) return;
-    e.search.debug = word_to_int(value);
-    if (e.search.debug) std::printf("# Debug output enabled\n");
-    return;
+  int v = word_to_int(value);
+  switch (option->kind) {
+    case OptionKind::SPIN:
+      if (v == 0 && !option->as_given) return;
+      break;
+    case OptionKind::CHECK:
+      v = v != 0;
+      break;
+    case OptionKind::COMBO:
+      v = combo_index(*option, value);
+      if (v < 0) return;
+      break;
+    case OptionKind::BUTTON:
+      return;
   }
-  if (option->target == OptionTarget::LIMIT_STRENGTH) {
-    set_limit_strength(e, word_to_int(value) != 0);
-    return;
-  }
-  if (option->target == OptionTarget::ELO) {
-    if (const int elo = word_to_int(value)) set_elo(e, elo);
-    return;
-  }
-  int mb = word_to_int(value);
-  if (mb == 0) return;
   // The search reads the tables on every node: they are never resized under it.
-  if (!e.search.stop) return;
-  mb = clamp_table_mb(mb);
-  if (!allocate_table(e, option->target, mb))
-    std::printf("# %s: %d MB could not be allocated, the previous table stays\n", option->xboard_name, mb);
+  if (option->resource != OptionResource::NONE && !e.search.stop) return;
+  const bool debug = std::strcmp(option->xboard_name, "Debug") == 0;
+  // Only an interface that was offered the feature may switch debug output on.
+  if (debug && !e.xboard_state->feature_sent[FEATURE_DEBUG]) return;
+  const OptionOutcome outcome = set_option(e, *option, v);
+  if (debug && v) std::printf("# Debug output enabled\n");
+  if (is_table_option(*option) && !outcome.accepted)
+    std::printf("# %s: %d MB could not be allocated, the previous table stays\n", option->xboard_name,
+                outcome.asked);
 }
 
 void feature_rejected(Engine& e, const char* word) {

@@ -179,25 +179,59 @@ TEST(NumberReading, XboardWordsSkipLeadingWhiteSpace) {
 TEST(OptionTable, DefaultsAreTheFreshContext) {
   Engine& e = fresh_engine();
   struct Case {
-    OptionTarget target;
+    const char* name;  // UCI's name, else xboard's
     int value;
   } cases[] = {
-      {OptionTarget::TRANSPOSITION_TABLE, e.search.tt.size_mb},
-      {OptionTarget::EVAL_CACHE, e.worker.caches.eval.size_mb},
-      {OptionTarget::PAWN_CACHE, e.worker.caches.pawn.size_mb},
-      {OptionTarget::MULTIPV, e.search.limits.multipv},
-      {OptionTarget::INFO_DEPTH, e.info_depth},
-      {OptionTarget::FEN_VERSION, e.fen_dialect},  // the combo's index is the dialect
-      {OptionTarget::CHESS960, e.uci_chess960},
-      {OptionTarget::DEBUG, e.search.debug},
+      {"Hash", e.search.tt.size_mb},
+      {"Eval_Cache_MB", e.worker.caches.eval.size_mb},
+      {"Pawn_Info_Cache_MB", e.worker.caches.pawn.size_mb},
+      {"MultiPV", e.search.limits.multipv},
+      {"Info_Depth", e.info_depth},
+      {"FEN_Version", e.fen_dialect},  // the combo's index is the dialect
+      {"UCI_Chess960", e.uci_chess960},
+      {"Debug", e.search.debug},
+      {"UCI_LimitStrength", e.search.strength.limited},
+      {"UCI_Elo", e.search.strength.elo},
   };
   for (const Case& c : cases) {
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& o : OPTIONS)
-      if (o.target == c.target) spec = &o;
-    ASSERT_NE(spec, nullptr) << int(c.target);
-    EXPECT_EQ(spec->default_value, c.value) << int(c.target);
+    const OptionSpec* spec = find_uci_option(c.name);
+    if (!spec) spec = find_xboard_option(c.name);
+    ASSERT_NE(spec, nullptr) << c.name;
+    EXPECT_EQ(spec->default_value, c.value) << c.name;
   }
+}
+
+TEST(OptionTable, SpinsAreHeldInTheirRangeAndCombosMatchByBeginning) {
+  Engine& e = fresh_engine();
+  struct Case {
+    const char* name;
+    int value, in_effect;
+  } spins[] = {
+      {"MultiPV", 0, 1},     {"MultiPV", 99, MAX_MULTIPV}, {"MultiPV", 3, 3},
+      {"UCI_Elo", -5, ELO_MIN}, {"UCI_Elo", INT_MAX, ELO_MAX},
+      {"Info_Depth", 0, 0},  // kept as given
+      {"Info_Depth", 500, 500},
+  };
+  for (const Case& c : spins) {
+    const OptionOutcome outcome = set_option(e, *find_uci_option(c.name), c.value);
+    EXPECT_TRUE(outcome.accepted) << c.name << " " << c.value;
+    EXPECT_EQ(outcome.in_effect, c.in_effect) << c.name << " " << c.value;
+  }
+  EXPECT_EQ(e.search.limits.multipv, 3);
+  EXPECT_EQ(e.search.strength.elo, ELO_MAX);
+  const OptionSpec& fen = *find_uci_option("FEN_Version");
+  struct Word {
+    const char* word;
+    int index;
+  } words[] = {{"Standard", FEN_STANDARD}, {"X-FENs", FEN_XFEN}, {"Chess960", FEN_CHESS960}, {"Arena", FEN_ARENA},
+               {"Chess", FEN_ARENA}, {"", FEN_ARENA}};
+  for (const Word& w : words) EXPECT_EQ(combo_index(fen, w.word), w.index) << w.word;
+  // A combo without a fallback refuses a word that begins with none of its choices.
+  const char* const modes[] = {"Classic", "Strong", nullptr};
+  const OptionSpec mode{.uci_name = "Mode", .kind = OptionKind::COMBO, .values = modes};
+  EXPECT_EQ(combo_index(mode, "Strong"), 1);
+  EXPECT_EQ(combo_index(mode, "Str"), -1);
+  EXPECT_EQ(combo_index(mode, "classic"), -1);
 }
 
 TEST(OptionTable, UciAndXboardNamesMatchTheirOwnWay) {
