@@ -2,6 +2,7 @@
 
 #include "board/zobrist.h"
 #include "bitboard/attacks.h"
+#include "eval/nnue.h"
 #include "search/search.h"
 
 namespace vorn {
@@ -11,6 +12,7 @@ void init_tables() {
   init_attack_tables();
   init_keys();
   init_reduction_tables();
+  init_nnue();
 }
 
 void init_tables_seeded(int t1, int t2) {
@@ -18,6 +20,7 @@ void init_tables_seeded(int t1, int t2) {
   init_attack_tables();
   init_keys();
   init_reduction_tables();
+  init_nnue();
 }
 
 }  // namespace vorn
