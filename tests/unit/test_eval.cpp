@@ -9,6 +9,7 @@
 #include "board/fen.h"
 #include "frontend/engine.h"
 #include "eval/eval.h"
+#include "support/fixtures.h"
 
 using namespace vorn;
 
@@ -16,19 +17,8 @@ namespace {
 
 constexpr int FULL_LOW = -MATE_BOUND, FULL_HIGH = MATE_BOUND;
 
-Engine& engine() {
-  static Engine e;
-  static bool ready = false;
-  if (!ready) {
-    init_context(e);
-    EXPECT_EQ(allocate_eval_cache(e.worker.caches.eval, 1), 1);
-    EXPECT_EQ(allocate_pawn_cache(e.worker.caches.pawn, 1), 1);
-    ready = true;
-  }
-  return e;
-}
-
-Engine& load(const char* fen) {
+// The engine with its position set from the FEN.
+Engine& engine_at(const char* fen) {
   Engine& e = engine();
   int file_castling = 0;
   EXPECT_EQ(parse_fen(e.worker.pos, fen, &file_castling), 1) << fen;
@@ -36,12 +26,12 @@ Engine& load(const char* fen) {
 }
 
 int cached_eval(const std::string& fen) {
-  Engine& e = load(fen.c_str());
+  Engine& e = engine_at(fen.c_str());
   return evaluate(e.worker, FULL_LOW, FULL_HIGH);
 }
 
 int full_eval(const char* fen) {
-  Engine& e = load(fen);
+  Engine& e = engine_at(fen);
   clear_eval_cache(e.worker.caches.eval);
   return evaluate(e.worker, FULL_LOW, FULL_HIGH);
 }
@@ -173,7 +163,7 @@ TEST(Evaluate, SideToMoveTurnsTheSign) {
 }
 
 TEST(Evaluate, LazyExit) {
-  Engine& e = load("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+  Engine& e = engine_at("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
   clear_eval_cache(e.worker.caches.eval);
   const EvalCache& cache = e.worker.caches.eval;
   const EvalCacheEntry& slot = eval_cache_slot(cache, e.worker.pos.key);
@@ -217,7 +207,7 @@ TEST(Evaluate, WithdrawnEvaluationLeavesNoTrace) {
       {"lazy exit", false, false, 500, 600},
   };
   for (const Case& c : cases) {
-    Engine& e = load(fen);
+    Engine& e = engine_at(fen);
     Evaluator& ev = e.worker;
     clear_eval_cache(ev.caches.eval);
     clear_pawn_cache(ev.caches.pawn);

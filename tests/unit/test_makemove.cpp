@@ -9,16 +9,14 @@
 #include "board/makemove.h"
 #include "board/position.h"
 #include "board/zobrist.h"
+#include "support/fixtures.h"
 
 using namespace vorn;
 
 namespace {
 
-Position pos, saved;
-
-void load(const char* fen) {
-  ASSERT_EQ(parse_fen(pos, fen, nullptr), 1) << fen;
-}
+Position& pos = test_position();
+Position saved;
 
 // The incremental fields agree with their from-scratch values.
 void expect_consistent() {

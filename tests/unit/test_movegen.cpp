@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "bitboard/attacks.h"
 #include "board/checks.h"
 #include "movegen/movegen.h"
+#include "support/fixtures.h"
 
 using namespace vorn;
 
@@ -352,17 +352,6 @@ struct Walk {
     }
   }
 };
-
-std::vector<std::string> data_fens() {
-  std::vector<std::string> fens;
-  std::ifstream in(VORN_SOURCE_DIR "/tests/data/perft.epd");
-  std::string text;
-  while (std::getline(in, text)) {
-    if (text.empty() || text[0] == '#') continue;
-    fens.push_back(text.substr(0, text.find(';')));
-  }
-  return fens;
-}
 
 TEST(MoveGen, OrderWordsAndFlagsOverReferencePositions) {
   const std::vector<std::string> fens = data_fens();

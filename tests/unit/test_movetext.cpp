@@ -7,14 +7,13 @@
 #include "board/fen.h"
 #include "board/movetext.h"
 #include "board/position.h"
+#include "support/fixtures.h"
 
 using namespace vorn;
 
 namespace {
 
-Position pos;
-
-void load(const char* fen) { ASSERT_EQ(parse_fen(pos, fen, nullptr), 1) << fen; }
+Position& pos = test_position();
 
 std::string text(Move m, Dialect dialect) {
   char buffer[8];

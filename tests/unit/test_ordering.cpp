@@ -7,24 +7,11 @@
 #include "board/position.h"
 #include "movegen/see.h"
 #include "search/ordering.h"
+#include "support/fixtures.h"
 
 using namespace vorn;
 
 namespace {
-
-int square(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
-
-Position& load(const char* fen) {
-  static Position pos;
-  int file_castling = 0;
-  EXPECT_EQ(parse_fen(pos, fen, &file_castling), 1) << fen;
-  return pos;
-}
-
-Move move_on(const Position& pos, const char* from, const char* to, int promotion = 0) {
-  int f = square(from), t = square(to);
-  return make_move_word(t, f, pos.board[t], pos.board[f], promotion);
-}
 
 ScoredMove storage[256];
 

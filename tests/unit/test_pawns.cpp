@@ -6,12 +6,11 @@
 #include "board/fen.h"
 #include "frontend/engine.h"
 #include "eval/pawns.h"
+#include "support/fixtures.h"
 
 using namespace vorn;
 
 namespace {
-
-int square(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
 
 Bitboard squares(std::initializer_list<const char*> names) {
   Bitboard b = 0;

@@ -13,22 +13,11 @@
 #include "search/node.h"
 #include "search/search.h"
 #include "search/tt.h"
+#include "support/fixtures.h"
 
 using namespace vorn;
 
 namespace {
-
-Engine& engine() {
-  static Engine* e = [] {
-    auto* p = new Engine;
-    init_context(*p);
-    allocate_transposition_table(p->search.tt, 1);
-    allocate_eval_cache(p->worker.caches.eval, 1);
-    allocate_pawn_cache(p->worker.caches.pawn, 1);
-    return p;
-  }();
-  return *e;
-}
 
 // A fresh search state over the given position, as if a root move had led to ply 1.
 Engine& setup(const char* fen) {

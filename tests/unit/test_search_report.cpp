@@ -15,22 +15,11 @@
 #include "uci/report.h"
 #include "xboard/xboard.h"
 #include "search/search.h"
+#include "support/fixtures.h"
 
 using namespace vorn;
 
 namespace {
-
-Engine& engine() {
-  static Engine* e = [] {
-    auto* p = new Engine;
-    init_context(*p);
-    allocate_transposition_table(p->search.tt, 1);
-    allocate_eval_cache(p->worker.caches.eval, 1);
-    allocate_pawn_cache(p->worker.caches.pawn, 1);
-    return p;
-  }();
-  return *e;
-}
 
 void use_protocol(Engine& e, Protocol protocol) {
   e.protocol = protocol;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,25 +11,11 @@
 #include "board/position.h"
 #include "movegen/movegen.h"
 #include "movegen/see.h"
+#include "support/fixtures.h"
 
 using namespace vorn;
 
 namespace {
-
-int square(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
-
-Position& load(const char* fen) {
-  static Position pos;
-  int file_castling = 0;
-  EXPECT_EQ(parse_fen(pos, fen, &file_castling), 1) << fen;
-  return pos;
-}
-
-// A move word built from the board, as the generator would build it.
-Move move_on(const Position& pos, const char* from, const char* to) {
-  int f = square(from), t = square(to);
-  return make_move_word(t, f, pos.board[t], pos.board[f]);
-}
 
 struct SeeCase {
   const char* fen;
@@ -82,13 +67,10 @@ TEST(StaticExchange, LeavesThePositionUntouched) {
 // stays within the material on the board (the gain list never runs past its end), and the
 // short answer of exchange_loses agrees with its sign.
 TEST(StaticExchange, BoundedOverManyPositions) {
-  std::ifstream in(VORN_SOURCE_DIR "/tests/data/perft.epd");
-  ASSERT_TRUE(in.good());
-  std::string line;
-  std::vector<std::string> fens = {"qqqqkqqq/rrrrrrrr/8/8/8/8/RRRRRRRR/QQQQKQQQ w - - 0 1",
-                                   "r1q1k1r1/1b1n1b2/q1r1q1r1/3RrQ2/2BqQb2/1Q1R1R1Q/1B1N1B2/R1Q1K1R1 w - - 0 1"};
-  while (std::getline(in, line))
-    if (!line.empty() && line[0] != '#') fens.push_back(line.substr(0, line.find(';')));
+  std::vector<std::string> fens = data_fens();
+  ASSERT_GT(fens.size(), 20u);
+  fens.insert(fens.begin(), {"qqqqkqqq/rrrrrrrr/8/8/8/8/RRRRRRRR/QQQQKQQQ w - - 0 1",
+                             "r1q1k1r1/1b1n1b2/q1r1q1r1/3RrQ2/2BqQb2/1Q1R1R1Q/1B1N1B2/R1Q1K1R1 w - - 0 1"});
   static ScoredMove storage[256];
   int checked = 0;
   for (const std::string& fen : fens) {

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,24 +23,13 @@
 #include "bitboard/attacks.h"
 #include "bitboard/bitops.h"
 #include "movegen/movegen.h"
+#include "support/fixtures.h"
 
 using namespace vorn;
 
 namespace {
 
 constexpr Bitboard RANK_1 = 0xFFull, RANK_8 = 0xFF00000000000000ull;
-
-Engine& engine() {
-  static Engine e;
-  static bool ready = false;
-  if (!ready) {
-    init_context(e);
-    EXPECT_EQ(allocate_eval_cache(e.worker.caches.eval, 1), 1);
-    EXPECT_EQ(allocate_pawn_cache(e.worker.caches.pawn, 1), 1);
-    ready = true;
-  }
-  return e;
-}
 
 ScoredMove move_stack[64 * 256];
 
@@ -141,15 +129,12 @@ Scored score(const std::string& fen) {
 }
 
 TEST(Symmetry, ColourFlippedPositionsScoreAlike) {
-  std::ifstream in(VORN_SOURCE_DIR "/tests/data/perft.epd");
-  ASSERT_TRUE(in.good());
+  const std::vector<std::string> roots = data_fens();
+  ASSERT_GT(roots.size(), 20u);
   std::vector<std::string> fens;
-  std::string line;
   static Position pos;
   int counter = 0;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::string fen = line.substr(0, line.find(';'));
+  for (const std::string& fen : roots) {
     int file_castling = 0;
     ASSERT_EQ(parse_fen(pos, fen.c_str(), &file_castling), 1) << fen;
     counter = 0;  // every root is taken

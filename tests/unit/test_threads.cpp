@@ -8,24 +8,13 @@
 #include "movegen/legal.h"
 #include "search/search.h"
 #include "search/threads.h"
+#include "support/fixtures.h"
 
 using namespace vorn;
 
 namespace {
 
 const char* const MIDDLEGAME = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 9";
-
-Engine& engine() {
-  static Engine* e = [] {
-    auto* p = new Engine;
-    init_context(*p);
-    allocate_transposition_table(p->search.tt, 8);
-    allocate_eval_cache(p->worker.caches.eval, 1);
-    allocate_pawn_cache(p->worker.caches.pawn, 1);
-    return p;
-  }();
-  return *e;
-}
 
 // A search from cleared tables, without a front end; returns every worker's nodes.
 uint64_t search(Engine& e, int depth, int64_t nodes = 0) {
@@ -43,7 +32,7 @@ uint64_t search(Engine& e, int depth, int64_t nodes = 0) {
 }
 
 TEST(Threads, OneThreadAfterHelpersSearchesAsBefore) {
-  Engine& e = engine();
+  Engine& e = engine(8);
   const uint64_t before = search(e, 8);
   const Move best = e.worker.saved_best;
   ASSERT_EQ(set_threads(e, 4), 4);
@@ -56,7 +45,7 @@ TEST(Threads, OneThreadAfterHelpersSearchesAsBefore) {
 }
 
 TEST(Threads, CountsOutsideTheRangeAreHeldInIt) {
-  Engine& e = engine();
+  Engine& e = engine(8);
   EXPECT_EQ(set_threads(e, 0), 1);
   EXPECT_EQ(set_threads(e, -5), 1);
   EXPECT_EQ(thread_count(e.search), 1);
@@ -64,7 +53,7 @@ TEST(Threads, CountsOutsideTheRangeAreHeldInIt) {
 
 // Were only the main worker's nodes counted, four workers would run to about four times the limit.
 TEST(Threads, NodeLimitCountsEveryWorker) {
-  Engine& e = engine();
+  Engine& e = engine(8);
   ASSERT_EQ(set_threads(e, 4), 4);
   constexpr int64_t LIMIT = 400000;
   const uint64_t nodes = search(e, 0, LIMIT);
@@ -75,7 +64,7 @@ TEST(Threads, NodeLimitCountsEveryWorker) {
 }
 
 TEST(Threads, StatisticsAndFillAddUpOverTheWorkers) {
-  Engine& e = engine();
+  Engine& e = engine(8);
   ASSERT_EQ(set_threads(e, 3), 3);
   const uint64_t nodes = search(e, 9);
   SearchCounters c = e.worker.stats;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "board/zobrist.h"
 #include "board/checks.h"
 #include "movegen/movegen.h"
+#include "support/fixtures.h"
 
 using namespace vorn;
 
@@ -142,17 +142,6 @@ struct Walk {
     }
   }
 };
-
-std::vector<std::string> data_fens() {
-  std::vector<std::string> fens;
-  std::ifstream in(VORN_SOURCE_DIR "/tests/data/perft.epd");
-  std::string text;
-  while (std::getline(in, text)) {
-    if (text.empty() || text[0] == '#') continue;
-    fens.push_back(text.substr(0, text.find(';')));
-  }
-  return fens;
-}
 
 TEST(Walk, MakeUnmakeExactOverPerftPositions) {
   const std::vector<std::string> fens = data_fens();
