@@ -3,7 +3,6 @@
 # signature, run against vorn.exe through the wrapper vorn-wine, which starts it in a wine
 # prefix of this build directory's own, its input an anonymous pipe as a Windows GUI gives it
 # (wine-pipe-relay.cpp). The unit tests are the Linux build's.
-find_program(VORN_HOST_PYTHON NAMES python3 REQUIRED)
 find_program(VORN_WINE NAMES wine)
 find_program(VORN_WINESERVER NAMES wineserver)
 find_program(VORN_WINEBOOT NAMES wineboot)
@@ -34,19 +33,7 @@ set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 6
 add_test(NAME wine_session_stop COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/wine-session.sh stop ${VORN_WINEPREFIX})
 set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
 
-set(VORN_TESTS_DIR ${CMAKE_SOURCE_DIR}/tests)
-file(GLOB proto_tests CONFIGURE_DEPENDS ${VORN_TESTS_DIR}/protocol/test_*.py)
-foreach(script ${proto_tests})
-  get_filename_component(name ${script} NAME_WE)
-  add_test(NAME ${name}_vorn_exe
-           COMMAND ${VORN_HOST_PYTHON} ${script} ${CMAKE_BINARY_DIR}/vorn-wine
-           WORKING_DIRECTORY ${VORN_TESTS_DIR}/protocol)
-  # The tests skip what cannot apply to a Windows program run by wine.
-  set_tests_properties(${name}_vorn_exe PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine
-                       ENVIRONMENT VORN_UNDER_WINE=1)
-endforeach()
-
-add_test(NAME bench_signature_vorn_exe
-         COMMAND ${VORN_HOST_PYTHON} ${VORN_TESTS_DIR}/bench_check.py ${CMAKE_BINARY_DIR}/vorn-wine
-                 ${VORN_TESTS_DIR}/data/bench.signature)
-set_tests_properties(bench_signature_vorn_exe PROPERTIES TIMEOUT 900 FIXTURES_REQUIRED wine)
+# The tests skip what cannot apply to a Windows program run by wine.
+include(${CMAKE_SOURCE_DIR}/cmake/engine-tests.cmake)
+vorn_engine_tests(vorn_exe ${CMAKE_BINARY_DIR}/vorn-wine TIMEOUT 600 BENCH_TIMEOUT 900
+                  ENVIRONMENT VORN_UNDER_WINE=1 FIXTURE wine)

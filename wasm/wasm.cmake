@@ -26,7 +26,6 @@ configure_file(${VORN_WASM_DIR}/input-ring.mjs ${CMAKE_BINARY_DIR}/web/input-rin
 # The tests: the bench signature and the one-thread protocol tests against `node vorn.js`,
 # started through the wrapper vorn-node (the harness starts one program).
 find_program(VORN_NODE NAMES node nodejs)
-find_program(VORN_HOST_PYTHON NAMES python3 REQUIRED)
 enable_testing()
 if(NOT VORN_NODE)
   message(STATUS "node not found: no tests for the WebAssembly build")
@@ -38,19 +37,7 @@ exec ${VORN_NODE} ${CMAKE_BINARY_DIR}/vorn.js \"$@\"
 "
      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-set(VORN_TESTS_DIR ${CMAKE_SOURCE_DIR}/tests)
-file(GLOB proto_tests CONFIGURE_DEPENDS ${VORN_TESTS_DIR}/protocol/test_*.py)
-foreach(script ${proto_tests})
-  get_filename_component(name ${script} NAME_WE)
-  if(name STREQUAL "test_threads")
-    continue()  # the build has one search thread
-  endif()
-  add_test(NAME ${name}_vorn_wasm
-           COMMAND ${VORN_HOST_PYTHON} ${script} ${CMAKE_BINARY_DIR}/vorn-node
-           WORKING_DIRECTORY ${VORN_TESTS_DIR}/protocol)
-  set_tests_properties(${name}_vorn_wasm PROPERTIES TIMEOUT 600 LABELS protocol ENVIRONMENT VORN_UNDER_NODE=1)
-endforeach()
-add_test(NAME bench_signature_vorn_wasm
-         COMMAND ${VORN_HOST_PYTHON} ${VORN_TESTS_DIR}/bench_check.py ${CMAKE_BINARY_DIR}/vorn-node
-                 ${VORN_TESTS_DIR}/data/bench.signature)
-set_tests_properties(bench_signature_vorn_wasm PROPERTIES TIMEOUT 900)
+include(${CMAKE_SOURCE_DIR}/cmake/engine-tests.cmake)
+# test_threads: the build has one search thread.
+vorn_engine_tests(vorn_wasm ${CMAKE_BINARY_DIR}/vorn-node TIMEOUT 600 BENCH_TIMEOUT 900
+                  SKIP test_threads ENVIRONMENT VORN_UNDER_NODE=1)
