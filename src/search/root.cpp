@@ -50,8 +50,6 @@ void begin_search(Worker& w) {
   w.root_material[WHITE] = pos.material[WHITE];
   w.root_material[BLACK] = pos.material[BLACK];
   w.lines = w.search->limits.multipv;
-  w.strength_lines = 0;
-  w.settled_count = 0;
   for (PVLine& line : w.pv_lines) {
     line.score = -MATE;
     line.depth = 0;
@@ -69,6 +67,9 @@ ScoredMove* search_iteration(Worker& w, int i, uint64_t& last_count) {
   MoveList& root = w.plies[0].moves;
   const bool main = w.id == 0;
   const bool mate_limit = main && limits.mate != 0;
+  // Below full strength every line kept is searched exactly (a later move replaces the
+  // worst, not only the best): the choice compares them all.
+  const bool whole_width = main && s.plan.weaker;
   int alpha = -MATE;
   ScoredMove* best = root.begin;
   int j = 1;
@@ -86,7 +87,7 @@ ScoredMove* search_iteration(Worker& w, int i, uint64_t& last_count) {
         unmake_move(pos);
         return nullptr;
       }
-      if (j == w.lines) alpha = w.pv_lines[w.strength_lines ? w.lines - 1 : 0].score;
+      if (j == w.lines) alpha = w.pv_lines[whole_width ? w.lines - 1 : 0].score;
     } else {
       ++w.stats.pv_scout_count;
       int r = 0;
@@ -111,7 +112,7 @@ ScoredMove* search_iteration(Worker& w, int i, uint64_t& last_count) {
             unmake_move(pos);
             return nullptr;
           }
-          alpha = w.strength_lines ? w.pv_lines[w.lines - 1].score : score;
+          alpha = whole_width ? w.pv_lines[w.lines - 1].score : score;
         }
       }
     }
@@ -144,16 +145,11 @@ int iterate(Worker& w) {
   int limit = limits.depth != 0 ? limits.depth : MAX_DEPTH;
   if (limit > MAX_DEPTH) limit = MAX_DEPTH;
   s.node_limit = limits.nodes;
-  // Below full strength the search runs alone, whatever the thread count, and keeps
-  // the lines it chooses from.
-  const bool weaker = below_full_strength(s.strength);
-  const LevelParameters level = level_parameters(s.strength.elo);
+  const StrengthPlan& plan = s.plan;
   // The helpers sit a limited search out: their counts of the last search are not its own.
-  if (s.strength.limited) clear_helper_counts(s);
-  if (weaker) {
-    w.strength_lines = 1;
-    if (w.lines < STRENGTH_LINES) w.lines = STRENGTH_LINES;
-  }
+  if (plan.alone) clear_helper_counts(s);
+  // Below full strength the search keeps the lines it chooses from.
+  if (plan.weaker && w.lines < STRENGTH_LINES) w.lines = STRENGTH_LINES;
   uint64_t last_count = 0;
   for (int i = 1; i <= limit; ++i) {
     sort_root(root);
@@ -169,18 +165,17 @@ int iterate(Worker& w) {
     w.saved_ponder = w.pv_lines[0].moves[1];
     best->score = BEST_ROOT_SCORE;
     publish_iteration(w);
-    if (weaker) {
-      settle_lines(w);
-      if (w.stats.node_count >= uint64_t(level.nodes)) break;
+    if (plan.weaker) {
+      settle_lines(s.settled, w.pv_lines, w.lines);
+      if (w.stats.node_count >= uint64_t(plan.level.nodes)) break;
       // The first iteration always completes; later ones may be cut short.
-      const int64_t cap = level_node_cap(s.strength.elo);
-      if (i == 1 && (s.node_limit <= 0 || s.node_limit > cap)) s.node_limit = cap;
+      if (i == 1 && (s.node_limit <= 0 || s.node_limit > plan.node_cap)) s.node_limit = plan.node_cap;
     }
     // A stop or time limit that came during the first iteration takes effect now.
     if (s.stop) stop_search(w, 0);
     // The helpers join once the main worker has a result of its own: a node limit that
     // counts their nodes then still leaves it a first iteration.
-    if (i == 1 && !s.strength.limited) start_helpers(w);
+    if (i == 1 && !plan.alone) start_helpers(w);
   }
   halt_helpers(w);
   hold_until_released(s);
@@ -242,8 +237,9 @@ int search_root(Worker& w) {
   Search& s = *w.search;
   w.saved_best = NULL_MOVE;
   w.saved_ponder = NULL_MOVE;
-  w.strength_lines = 0;
-  w.settled_count = 0;
+  // The strength settings are read once, here; a change during the search waits for the next.
+  s.plan = plan_strength(s.strength);
+  s.settled.count = 0;
   s.searching = 1;
   // A stopped search comes back here after stop_search has unmade its line.
   if (setjmp(w.abort_point) == 0 && !s.stop) {
@@ -266,8 +262,8 @@ int search_root(Worker& w) {
   s.elapsed = now_ms() - s.start_time;
   if (!s.quit) {
     // The move played and its line are the last reported.
-    if (w.strength_lines && w.settled_count > 0) {
-      choose_line(w);
+    if (s.plan.weaker && s.settled.count > 0) {
+      choose_line(s.settled, s.plan.level, s.strength.random, w.pv_lines);
       publish_iteration(w);
       w.saved_best = w.pv_lines[0].moves[0];
       w.saved_ponder = w.pv_lines[0].moves[1];

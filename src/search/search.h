@@ -28,7 +28,9 @@ struct HelperPool;
 struct Search {
   SearchLimits limits;
   int64_t node_limit;  // in force for this search: the nodes limit, or a level's cap under it
-  Strength strength;
+  Strength strength;     // the settings, kept from one search to the next
+  StrengthPlan plan;     // what they make of the running search (set by search_root)
+  SettledLines settled;  // below full strength, the lines the move is chosen from
   int64_t start_time;  // monotonic milliseconds
   int64_t elapsed;
   int64_t budget;

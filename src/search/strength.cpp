@@ -5,8 +5,6 @@
 
 #include <cmath>
 
-#include "search/search.h"
-
 namespace vorn {
 
 namespace {
@@ -36,8 +34,8 @@ constexpr int64_t NODE_CAP_FACTOR = 4;
 // Scores compared in the choice are held within this (a mate counts as this much).
 constexpr int SCORE_CLAMP = 2000;
 
-uint64_t next_random(Strength& s) {
-  uint64_t z = (s.random += 0x9E3779B97F4A7C15ull);
+uint64_t next_random(uint64_t& state) {
+  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
@@ -65,7 +63,14 @@ LevelParameters level_parameters(int elo) {
   return p;
 }
 
-int64_t level_node_cap(int elo) { return level_parameters(elo).nodes * NODE_CAP_FACTOR; }
+StrengthPlan plan_strength(const Strength& s) {
+  StrengthPlan plan{};
+  plan.alone = s.limited != 0;
+  plan.weaker = s.limited && s.elo < ELO_MAX;
+  plan.level = level_parameters(s.elo);
+  plan.node_cap = plan.level.nodes * NODE_CAP_FACTOR;
+  return plan;
+}
 
 void seed_strength(Strength& s) {
   timeval tv;
@@ -73,26 +78,22 @@ void seed_strength(Strength& s) {
   int local = 0;
   s.random = uint64_t(tv.tv_sec) * 1000000u + uint64_t(tv.tv_usec);
   s.random ^= uint64_t(reinterpret_cast<uintptr_t>(&local)) << 17;
-  next_random(s);
+  next_random(s.random);
 }
 
-bool below_full_strength(const Strength& s) { return s.limited && s.elo < ELO_MAX; }
-
-void settle_lines(Worker& w) {
+void settle_lines(SettledLines& settled, const PVLine* lines, int count) {
   int n = 0;
-  while (n < w.lines && w.pv_lines[n].moves[0] != NULL_MOVE && w.pv_lines[n].depth == w.pv_lines[0].depth) {
-    w.settled_lines[n] = w.pv_lines[n];
+  while (n < count && lines[n].moves[0] != NULL_MOVE && lines[n].depth == lines[0].depth) {
+    settled.lines[n] = lines[n];
     ++n;
   }
-  w.settled_count = n;
+  settled.count = n;
 }
 
-void choose_line(Worker& w) {
-  const int count = w.settled_count;
+void choose_line(const SettledLines& settled, const LevelParameters& level, uint64_t& random, PVLine* out) {
+  const int count = settled.count;
   if (count == 0) return;
-  Strength& strength = w.search->strength;
-  const LevelParameters level = level_parameters(strength.elo);
-  const PVLine* lines = w.settled_lines;
+  const PVLine* lines = settled.lines;
   const int best = clamp_score(lines[0].score);
   int choice = 0;
   if (!(level.sees_mates && lines[0].score >= MATE_BOUND)) {
@@ -103,7 +104,7 @@ void choose_line(Worker& w) {
       weights[k] = loss > level.margin ? 0.0 : std::exp(-double(loss) / level.spread);
       total += weights[k];
     }
-    double r = double(next_random(strength) >> 11) * 0x1.0p-53 * total;
+    double r = double(next_random(random) >> 11) * 0x1.0p-53 * total;
     for (choice = 0; choice < count - 1; ++choice) {
       r -= weights[choice];
       if (r < 0 && weights[choice] > 0) break;
@@ -111,9 +112,9 @@ void choose_line(Worker& w) {
     while (weights[choice] == 0) --choice;  // rounding past the last candidate
   }
   // The line played first, the others after it in their order.
-  w.pv_lines[0] = lines[choice];
+  out[0] = lines[choice];
   for (int k = 0, j = 1; k < count; ++k)
-    if (k != choice) w.pv_lines[j++] = lines[k];
+    if (k != choice) out[j++] = lines[k];
 }
 
 }  // namespace vorn

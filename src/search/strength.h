@@ -3,9 +3,10 @@
 #pragma once
 #include <cstdint>
 
-namespace vorn {
+#include "search/limits.h"
+#include "search/worker.h"
 
-struct Worker;
+namespace vorn {
 
 // The UCI_Elo range. The top is full-strength Vorn on the scale the levels are calibrated on
 // (tools/calibrate_elo.py); a limited search at the top plays at full strength on one thread.
@@ -15,10 +16,11 @@ constexpr int ELO_MAX = 1850;
 // Root moves whose scores a limited search keeps, to choose among.
 constexpr int STRENGTH_LINES = 4;
 
+// The settings, and the choice's generator.
 struct Strength {
   int limited;      // UCI_LimitStrength
   int elo;          // UCI_Elo, ELO_MIN..ELO_MAX
-  uint64_t random;  // the choice's generator, seeded per process
+  uint64_t random;  // seeded per process
 };
 
 // What a level means to the search.
@@ -32,20 +34,30 @@ struct LevelParameters {
 constexpr int64_t QUICK_REPLY_MS = 1000;
 
 LevelParameters level_parameters(int elo);
-// The most nodes a search at the level may take (its budget can end an iteration late).
-int64_t level_node_cap(int elo);
+
+// What the settings make of one search, settled once at its start.
+struct StrengthPlan {
+  bool alone;   // the limit is on: the search runs on one thread, at the top level too
+  bool weaker;  // below the top level: the level's budget, its quick reply and the choice apply
+  LevelParameters level;  // the level's parameters (when weaker)
+  int64_t node_cap;       // the most nodes the search may take (its budget can end an iteration late)
+};
+StrengthPlan plan_strength(const Strength& s);
+
+// The lines a move below full strength is chosen from: those of the last iteration
+// completed, not those of an iteration cut short.
+struct SettledLines {
+  int count;
+  PVLine lines[MAX_MULTIPV];
+};
 
 // Seeds the generator from the clock (and the process's addresses), like the hash keys.
 void seed_strength(Strength& s);
 
-// Whether a search runs below full strength (the level is under the top).
-bool below_full_strength(const Strength& s);
-
-// Keeps the lines of the iteration just completed: the choice takes them, not those of an
-// iteration cut short.
-void settle_lines(Worker& w);
-// Chooses the move to play among the settled lines, puts its line first and makes it the
-// search's result. Does nothing when no iteration was completed.
-void choose_line(Worker& w);
+// Keeps the best lines of the iteration just completed (of the count searched).
+void settle_lines(SettledLines& settled, const PVLine* lines, int count);
+// Chooses the move to play among the settled lines and writes them to lines, the one
+// chosen first. Does nothing when no iteration was completed.
+void choose_line(const SettledLines& settled, const LevelParameters& level, uint64_t& random, PVLine* lines);
 
 }  // namespace vorn

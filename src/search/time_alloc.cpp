@@ -44,7 +44,7 @@ void allocate_time(Worker& w) {
     }
   }
   // A person waiting for a weak opponent's reply should not wait long, whatever the clock.
-  if (below_full_strength(s.strength) && level_parameters(s.strength.elo).quick && s.budget > QUICK_REPLY_MS)
+  if (s.plan.weaker && s.plan.level.quick && s.budget > QUICK_REPLY_MS)
     s.budget = QUICK_REPLY_MS;
   if (s.debug) {
     const char* prefix = s.hooks && s.hooks->comment ? s.hooks->comment : "";

@@ -4,6 +4,7 @@
 
 namespace vorn {
 
+// The budget of the search about to start, under its strength plan (a quick reply below full strength).
 void allocate_time(Worker& w);
 // The budget never exceeds the mover's clock minus this margin (milliseconds).
 constexpr int64_t CLOCK_MARGIN_MS = 50;

@@ -43,11 +43,6 @@ struct alignas(64) Worker : Evaluator {
   SearchCounters stats;
   PVLine pv_lines[MAX_MULTIPV];
   int lines;  // PV lines searched: the MultiPV count, more when playing below full strength
-  // Below full strength: the lines kept the whole width (a later move replaces the worst,
-  // not only the best), and those of the last iteration completed, to choose from.
-  int strength_lines;
-  int settled_count;
-  PVLine settled_lines[MAX_MULTIPV];
   Move saved_best;  // survive the jump back to the root
   Move saved_ponder;
   jmp_buf abort_point;

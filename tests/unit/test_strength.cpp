@@ -1,39 +1,35 @@
 // The strength levels: what each level means to the search, and the choice of the move played.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
-#include "search/search.h"
 #include "search/strength.h"
 
 using namespace vorn;
 
 namespace {
 
-// A search record and a worker whose last complete iteration left these root scores.
+// The lines a level chooses from, as its last complete iteration left them.
 struct Settled {
-  Search search{};
-  std::unique_ptr<Worker> w = std::make_unique<Worker>();
-  Settled(int elo, std::initializer_list<int> scores) {
-    search.strength = Strength{1, elo, 12345};
-    w->search = &search;
-    w->settled_count = 0;
+  LevelParameters level;
+  uint64_t random = 12345;
+  SettledLines settled{};
+  PVLine played[MAX_MULTIPV]{};
+  Settled(int elo, std::initializer_list<int> scores) : level(level_parameters(elo)) {
     for (int score : scores) {
-      PVLine& line = w->settled_lines[w->settled_count];
-      line = PVLine{};
+      PVLine& line = settled.lines[settled.count];
       line.score = score;
       line.depth = 3;
-      line.moves[0] = Move(w->settled_count + 1);  // stands for a root move
-      ++w->settled_count;
+      line.moves[0] = Move(settled.count + 1);  // stands for a root move
+      ++settled.count;
     }
   }
   // How often each line is chosen in n choices.
   std::vector<int> tally(int n) {
-    std::vector<int> counts(size_t(w->settled_count), 0);
+    std::vector<int> counts(size_t(settled.count), 0);
     for (int i = 0; i < n; ++i) {
-      choose_line(*w);
-      ++counts[size_t(w->pv_lines[0].moves[0] - 1)];
+      choose_line(settled, level, random, played);
+      ++counts[size_t(played[0].moves[0] - 1)];
     }
     return counts;
   }
@@ -67,11 +63,32 @@ TEST(Strength, ChoiceStaysWithinTheMargin) {
   for (int k = 0; k < 3; ++k) EXPECT_GT(counts[size_t(k)], 0) << k;
   EXPECT_EQ(counts[3], 0);
   // The line played comes first and the others follow it.
-  EXPECT_EQ(s.w->pv_lines[0].score + s.w->pv_lines[1].score + s.w->pv_lines[2].score + s.w->pv_lines[3].score,
+  EXPECT_EQ(s.played[0].score + s.played[1].score + s.played[2].score + s.played[3].score,
             40 + 30 + 20 - 500);
 }
 
 TEST(Strength, MateFoundIsPlayed) {
   Settled s(1500, {MATE - 1, 900, 880});
   EXPECT_EQ(s.tally(100)[0], 100);
+}
+
+TEST(Strength, PlanSettlesTheLimitAgainstTheLevel) {
+  // With the limit on the search runs alone at every level; only below the top is it weaker.
+  struct Case {
+    int limited, elo;
+    bool alone, weaker;
+  } cases[] = {
+      {0, ELO_MIN, false, false},
+      {0, ELO_MAX, false, false},
+      {1, ELO_MIN, true, true},
+      {1, ELO_MAX - 1, true, true},
+      {1, ELO_MAX, true, false},
+  };
+  for (const Case& c : cases) {
+    const StrengthPlan plan = plan_strength(Strength{c.limited, c.elo, 0});
+    EXPECT_EQ(plan.alone, c.alone) << c.limited << " " << c.elo;
+    EXPECT_EQ(plan.weaker, c.weaker) << c.limited << " " << c.elo;
+    EXPECT_EQ(plan.level.nodes, level_parameters(c.elo).nodes) << c.elo;
+    EXPECT_GT(plan.node_cap, plan.level.nodes) << c.elo;
+  }
 }
