@@ -1,14 +1,24 @@
 # Thin wrapper around CMake. `make run` builds and starts the engine; `make test` builds
 # everything (64- and 32-bit, vorn.exe for Windows, and WebAssembly) and runs every test.
-BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Tests run a few at a time: several of them time searches against the wall clock.
 TEST_JOBS ?= 4
-FUZZ_BUILD ?= $(BUILD)-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_SMOKE_SECONDS ?= 5
 
-.PHONY: all run test deps configure perft-full bench asan clean fuzz fuzz-smoke
+# The build directories, each named after BUILD; `make clean` removes them all.
+BUILD ?= build
+ASAN_BUILD ?= $(BUILD)-asan
+TSAN_BUILD ?= $(BUILD)-tsan
+FUZZ_BUILD ?= $(BUILD)-fuzz
+EXE_BUILD ?= $(BUILD)-exe
+DEB_BUILD ?= $(BUILD)-deb
+WIN_BUILD ?= $(BUILD)-windows
+WASM_BUILD ?= $(BUILD)-wasm
+WEB_BUILD ?= $(BUILD)-web
+
+.PHONY: all run test deps configure perft-full bench asan tsan clean fuzz fuzz-smoke exe install deb \
+        windows test-windows wasm test-wasm test-wasm-browser web web-deps serve-web test-web
 
 ifeq ($(EXE),)
 all: configure
@@ -23,10 +33,8 @@ endif
 # from make's own job slots. Its build directory has no tests: a test worker may lack their
 # GoogleTest sources. A build directory made with another compiler is made anew: CMake
 # would keep the compiler it found first.
-EXE_BUILD ?= $(BUILD)-exe
 EXE_CXX = $(if $(filter default,$(origin CXX)),,-DCMAKE_CXX_COMPILER="$(CXX)")
 EXE_JOBS = $(if $(findstring jobserver,$(MAKEFLAGS)),,-j $(JOBS))
-.PHONY: exe
 exe:
 	@test -n "$(EXE)" || { echo "exe: give the engine's path as EXE=<path>" >&2; exit 2; }
 	@if [ "$$(cat $(EXE_BUILD)/exe-compiler 2>/dev/null)" != '$(EXE_CXX)' ]; then rm -rf $(EXE_BUILD); fi
@@ -61,19 +69,18 @@ test: deps
 
 # The unit and protocol tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
-	cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_BUILD_32=OFF
-	cmake --build $(BUILD)-asan -j $(JOBS)
-	cd $(BUILD)-asan && VORN_SANITIZED=1 ctest --output-on-failure -j $(TEST_JOBS) -E "perft|bench_signature"
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_BUILD_32=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && VORN_SANITIZED=1 ctest --output-on-failure -j $(TEST_JOBS) -E "perft|bench_signature"
 
 # The protocol tests under ThreadSanitizer, each engine given four search threads by the
 # harness (VORN_TEST_THREADS); a report ends the engine and fails its test. Only the 64-bit
 # engine: the runtime has no 32-bit x86 form.
 TSAN_TEST_JOBS ?= 2
-.PHONY: tsan
 tsan:
-	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_TSAN=ON -DVORN_BUILD_32=OFF
-	cmake --build $(BUILD)-tsan -j $(JOBS) --target vorn
-	cd $(BUILD)-tsan && VORN_TEST_THREADS=4 TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1" \
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_TSAN=ON -DVORN_BUILD_32=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target vorn
+	cd $(TSAN_BUILD) && VORN_TEST_THREADS=4 TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1" \
 	  ctest --output-on-failure --no-tests=error -j $(TSAN_TEST_JOBS) -L protocol
 
 perft-full: configure
@@ -88,8 +95,6 @@ bench: configure
 # The engine and its manual page under $(DESTDIR)$(PREFIX): games/vorn, games/vorn32 where the
 # 32-bit build is available, share/man/man6/vorn.6. Builds only what it installs.
 PREFIX ?= /usr/local
-DEB_BUILD ?= $(BUILD)-deb
-.PHONY: install deb
 
 # Configured again: a build directory made before the install rules would not know them.
 install:
@@ -112,11 +117,10 @@ fuzz-smoke:
 	@JOBS=$(JOBS) ./fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-tsan $(FUZZ_BUILD) $(WASM_BUILD) $(EXE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(EXE_BUILD) $(DEB_BUILD) $(WIN_BUILD) \
+	  $(WASM_BUILD) $(WEB_BUILD)
 
 # 64-bit Windows: vorn.exe and the tools, cross-built with MinGW-w64 and linked statically.
-WIN_BUILD ?= $(BUILD)-windows
-.PHONY: windows test-windows
 
 windows:
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
@@ -129,29 +133,21 @@ test-windows: windows
 
 # WebAssembly with Debian's emscripten (cmake/emscripten.cmake, wasm/): the engine for node
 # (node build-wasm/vorn.js) and for a browser's Web Worker (build-wasm/web/).
-WASM_BUILD ?= $(BUILD)-wasm
-.PHONY: wasm test-wasm test-wasm-browser
 
 wasm:
 	cmake -S . -B $(WASM_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/emscripten.cmake -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(WASM_BUILD) -j $(JOBS)
 
 # The bench signature and the one-thread protocol tests against node build-wasm/vorn.js
-# (wasm/wasm.cmake). Without emscripten or node this says so and passes: ensure-deps.sh
-# installs emscripten where it can.
-test-wasm:
-	@if command -v emcc >/dev/null 2>&1 && command -v node >/dev/null 2>&1; then \
-	  $(MAKE) wasm && cd $(WASM_BUILD) && ctest --output-on-failure --no-tests=error -j $(TEST_JOBS); \
-	else \
-	  echo "SKIP test-wasm: no emscripten or no node (apt-get install emscripten)"; \
-	fi
+# (wasm/wasm.cmake). Emscripten and node are needed, as the page's tests need them:
+# ensure-deps.sh installs them.
+test-wasm: wasm
+	cd $(WASM_BUILD) && ctest --output-on-failure --no-tests=error -j $(TEST_JOBS)
 
 # The web page: build-web/ is a static site (the page, its script and styles, and the engine's
 # browser form from build-wasm/web), served by `make serve-web` on http://localhost:$(PORT).
-WEB_BUILD ?= build-web
 WEB_ENGINE ?= $(WASM_BUILD)/web
 PORT ?= 8000
-.PHONY: web web-deps serve-web test-web
 
 web-deps:
 	@./tools/ensure-web-deps.sh

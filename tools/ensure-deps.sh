@@ -44,20 +44,10 @@ if ! clang++ -fsanitize=fuzzer,address,undefined "$fuzz_probe/p.cpp" -o "$fuzz_p
     echo "Could not install clang libclang-rt-dev: the fuzz targets will be skipped" >&2
 fi
 rm -rf "$fuzz_probe"
-# Optional: Debian's emscripten for the WebAssembly build (`make wasm`); without it that step is
-# skipped. It depends on the package nodejs: a node installed some other way would get Debian's
-# beside it (whose npm conflicts with a node that bundles its own), so then it is only named.
-if ! command -v emcc >/dev/null 2>&1 && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-  if command -v node >/dev/null 2>&1 && ! dpkg -s nodejs >/dev/null 2>&1; then
-    echo "Not installing emscripten (it would bring Debian's nodejs beside this node): the WebAssembly build will be skipped" >&2
-  else
-    echo "Installing (optional, for the WebAssembly build): emscripten"
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends emscripten >/dev/null 2>&1 || {
-      apt-get update >/dev/null 2>&1 &&
-      DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends emscripten >/dev/null 2>&1; } ||
-      echo "Could not install emscripten: the WebAssembly build will be skipped" >&2
-  fi
-fi
+# The WebAssembly build, which `make test` tests under node and in the web page: Debian's
+# emscripten (it brings Debian's node).
+command -v emcc >/dev/null 2>&1 || need="$need emscripten"
+command -v node >/dev/null 2>&1 || need="$need nodejs"
 [ -z "$need" ] && exit 0
 . "$(dirname "$0")/install-packages.sh"
 # shellcheck disable=SC2086  # one word per package
