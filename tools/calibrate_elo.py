@@ -190,8 +190,8 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--vorn", default=os.path.join(HERE, "..", "build", "vorn"))
     ap.add_argument("--stockfish", default="/usr/games/stockfish")
-    ap.add_argument("--fastchess", default=shutil.which("fastchess") or
-                    os.path.join(HERE, "..", "..", "shared", "tools", "fastchess"))
+    ap.add_argument("--fastchess", default=os.environ.get("FASTCHESS") or shutil.which("fastchess"),
+                    help="the tournament manager (default: $FASTCHESS, or the one on the PATH)")
     ap.add_argument("--openings", default=os.path.join(HERE, "openings.epd"))
     ap.add_argument("--out", default="/tmp/vorn-calibration", help="scratch directory for PGNs and logs")
     ap.add_argument("--reuse", action="store_true", help="read the matches already played there")
@@ -213,6 +213,8 @@ def main():
                     "the slower control; a level not in --check plays vorn at the level above it")
     ap.add_argument("--times-games", type=int, default=16)
     args = ap.parse_args()
+    if not args.fastchess:
+        ap.error("no fastchess: put it on the PATH, name it in FASTCHESS or give --fastchess")
     os.makedirs(args.out, exist_ok=True)
     args.vorn = os.path.abspath(args.vorn)
     args.openings = os.path.abspath(args.openings)
