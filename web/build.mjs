@@ -12,16 +12,14 @@ if (!out || !engineDir) {
   console.error("usage: node build.mjs OUT_DIR ENGINE_DIR")
   process.exit(2)
 }
+// The engine's worker script, as wasm/wasm.cmake names it.
+const worker = "vorn-worker.js"
 const files = fs.existsSync(engineDir) ? fs.readdirSync(engineDir) : []
-if (!files.includes("vorn-client.js")) {
-  console.error(`${engineDir} has no vorn-client.js: build the engine first (make wasm)`)
-  process.exit(1)
-}
-const scripts = files.filter((f) => /\.m?js$/.test(f) && f !== "vorn-client.js")
-const worker = scripts.find((f) => /worker/i.test(f)) || scripts[0]
-if (!worker) {
-  console.error(`${engineDir} has no worker script`)
-  process.exit(1)
+for (const needed of ["vorn-client.js", worker]) {
+  if (!files.includes(needed)) {
+    console.error(`${engineDir} has no ${needed}: build the engine first (make wasm)`)
+    process.exit(1)
+  }
 }
 
 fs.rmSync(out, { recursive: true, force: true })
