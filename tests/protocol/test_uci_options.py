@@ -1,6 +1,6 @@
 """The "setoption" handler: which lines go on after it, and what each option does."""
 
-from vornproc import (Engine, fen_of, hash_default_mb, is_thread_sanitized, main, memory_limit, start_uci, sync,
+from vornproc import (fen_of, hash_default_mb, is_thread_sanitized, main, memory_limit, start_uci, sync,
                       under_node)
 
 BIG_TABLES_UNDER_TSAN = "SKIP under ThreadSanitizer: its shadow memory for tables of gigabytes does not fit"
@@ -71,9 +71,7 @@ def test_failed_allocation_keeps_the_old_table(path):
     limit = memory_limit(path, 600)
     if limit is None:
         return
-    with Engine(path, **limit) as e:
-        e.send("uci")
-        e.read_until("uciok")
+    with start_uci(path, **limit) as e:
         e.send("setoption name Hash value 4096 isready")
         e.expect("info string Error: cannot allocate 4096 MB for Hash, keeping %d MB" % hash_default_mb())
         sync(e)  # the failure ended the line: no "readyok" for it
@@ -93,9 +91,7 @@ def test_start_with_little_memory(path):
         print("SKIP under node: the module's memory cap is fixed when it is built")
         return
     # The default 128 MB table does not fit: a smaller one is taken and said so.
-    with Engine(path, **limit) as e:
-        e.send("uci")
-        e.read_until("uciok")
+    with start_uci(path, **limit) as e:
         line = e.read_line()
         assert line.startswith("info string Error: cannot allocate 128 MB for Hash, using "), line
         e.send("position startpos", "go depth 2")
