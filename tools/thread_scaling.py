@@ -168,9 +168,9 @@ def measure_nps(players, fens, numbers, movetime, rounds, timeout):
     def speed(run, positions):
         return sum(run[n][0] for n in positions) * 1000.0 / sum(run[n][1] for n in positions)
 
-    print("%-16s %7s %9s %14s %10s %12s %8s %8s   %s"
-          % ("engine", "threads", "positions", "nodes", "time ms", "nps", "ratio", "geomean",
-             "ratio per round" if rounds > 1 else ""))
+    print(("%-16s %7s %9s %14s %10s %12s %8s %8s   %s"
+           % ("engine", "threads", "positions", "nodes", "time ms", "nps", "ratio", "geomean",
+              "ratio per round" if rounds > 1 else "")).rstrip())
     for i, p in enumerate(players):
         nps = [speed(run[i], run[i]) for run in runs]
         # Against the first: over the positions both searched, totals and per position.
@@ -181,11 +181,11 @@ def measure_nps(players, fens, numbers, movetime, rounds, timeout):
         nodes = sum(v[0] for run in runs for v in run[i].values())
         ms = sum(v[1] for run in runs for v in run[i].values())
         skipped = len(numbers) - len(runs[0][i])
-        print("%-16s %7d %9d %14d %10d %12.0f %8.2f %8.2f   %s%s"
-              % (p.name, p.threads, len(runs[0][i]), nodes, ms, median(nps), median(ratios),
-                 math.exp(sum(logs) / len(logs)) if logs else float("nan"),
-                 " ".join("%.2f" % x for x in ratios) if rounds > 1 else "",
-                 "(%d Chess960 positions skipped)" % skipped if skipped else ""))
+        print(("%-16s %7d %9d %14d %10d %12.0f %8.2f %8.2f   %s%s"
+               % (p.name, p.threads, len(runs[0][i]), nodes, ms, median(nps), median(ratios),
+                  math.exp(sum(logs) / len(logs)) if logs else float("nan"),
+                  " ".join("%.2f" % x for x in ratios) if rounds > 1 else "",
+                  "  (%d Chess960 positions skipped)" % skipped if skipped else "")).rstrip())
     print("ratio: of the total speeds against the first row; geomean: of the per-position ratios")
     if rounds > 1:
         print("nps and ratio are medians over the rounds; nodes and time are sums")
