@@ -17,4 +17,19 @@ inline bool game_drawn(const Position& pos) {
   return fifty_move_rule(pos) || threefold_repetition(pos) || insufficient_material(pos);
 }
 
+// The search's own rule: the fifty-move rule, or an earlier occurrence of the position
+// within the reversible moves. Inside the search a single earlier occurrence already
+// counts: repeating it once more is always possible, so the line is worth no more than
+// the draw the game rule gives.
+inline bool is_draw(const Position& pos) {
+  const int clock = pos.halfmove_clock;
+  if (clock < 4) return false;
+  if (fifty_move_rule(pos)) return true;
+  // Only positions after the last capture or pawn move can repeat, and never further
+  // back than the undo stack reaches (a FEN may carry a larger clock).
+  for (int back = 2; back <= clock && back <= pos.ply; back += 2)
+    if (pos.history[pos.ply - back].key == pos.key) return true;
+  return false;
+}
+
 }  // namespace vorn

@@ -1,5 +1,7 @@
 // The Position record: the engine's one board state, with its tables.
 #pragma once
+#include <array>
+
 #include "core/types.h"
 #include "board/move.h"
 
@@ -52,7 +54,8 @@ extern const char promotion_letters[8];  // " pnbrqk"
 extern const char* const square_name[65];
 extern const int castle_right[2][2];
 extern const int pawn_back[2];
-extern const int psq_table[2][7][64];  // [colour][type][square]; black mirrors white
+using PsqTable = std::array<std::array<std::array<int, 64>, 7>, 2>;
+extern const PsqTable psq_table;  // [colour][type][square]; black mirrors white
 
 void set_start_position(Position& pos);
 int32_t compute_material(const Position& pos, int colour);

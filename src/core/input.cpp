@@ -8,12 +8,6 @@
 #include <cstring>
 #ifdef _WIN32
 #include <vector>
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #elif defined(__EMSCRIPTEN__)
 // The host (wasm/host.js) copies input that the other side of a shared buffer has written

@@ -2,6 +2,7 @@
 // (by pawn key). Both are pure memos: a search's results do not depend on their sizes.
 #pragma once
 #include "board/position.h"
+#include "core/counters.h"
 #include "core/memory.h"
 #include "eval/pawns.h"
 
@@ -49,6 +50,8 @@ struct EvalCounters {
   uint64_t eval_hits;
   uint64_t pawn_calls;
   uint64_t pawn_hits;
+
+  EvalCounters& operator+=(const EvalCounters& other) { return add_counters(*this, other); }
 };
 
 // On failure (no memory, or a size the address space cannot hold) the previous cache,

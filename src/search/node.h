@@ -1,6 +1,7 @@
 // Steps shared by every search node: limits and polling, list set-up, draw rules,
 // the move-stack guard and the principal-variation row.
 #pragma once
+#include "board/draw.h"
 #include "board/makemove.h"
 #include "core/memory.h"
 #include "eval/eval.h"
@@ -70,9 +71,6 @@ inline void store(Worker& w, int ply, int depth, int flag, int value, Move move)
   tt_store(*w.table, w.pos.key, ply, depth, flag, value, move);
 }
 inline int static_eval(Worker& w, int alpha, int beta) { return evaluate(w, alpha, beta); }
-
-// Fifty-move rule, or an earlier occurrence of the position within the reversible moves.
-bool is_draw(const Position& pos);
 
 // Too little room left on the move stack for another generation.
 inline bool move_stack_short(const Worker& w, const MoveList& list) {

@@ -58,6 +58,16 @@ void begin_search(Worker& w) {
   }
 }
 
+// Takes the line of the root move just searched (and made) among the PV lines. True when
+// it meets the mate limit: the search is then over, its position back at the root.
+bool accept_line(Worker& w, Move move, int depth, int score, bool mate_limit) {
+  update_pv_row(w, move, 0);
+  insert_pv_line(w, depth, score);
+  if (!(mate_limit && check_mate_target(w, score))) return false;
+  unmake_move(w.pos);
+  return true;
+}
+
 // One pass over the root moves at depth i. Returns null when the main worker met the mate
 // limit (its position is then back at the root), else the entry that holds the best line.
 ScoredMove* search_iteration(Worker& w, int i, uint64_t& last_count) {
@@ -80,13 +90,8 @@ ScoredMove* search_iteration(Worker& w, int i, uint64_t& last_count) {
     if (main && s.hooks && s.hooks->root_move) s.hooks->root_move(s.front, w, move, j);
     if (j <= w.lines) {
       int score = -search_pv(w, -MATE, -alpha, 1, i - 1);
-      update_pv_row(w, move, 0);
-      insert_pv_line(w, i, score);
       best = entry;
-      if (mate_limit && check_mate_target(w, score)) {
-        unmake_move(pos);
-        return nullptr;
-      }
+      if (accept_line(w, move, i, score, mate_limit)) return nullptr;
       if (j == w.lines) alpha = w.pv_lines[whole_width ? w.lines - 1 : 0].score;
     } else {
       ++w.stats.pv_scout_count;
@@ -105,13 +110,8 @@ ScoredMove* search_iteration(Worker& w, int i, uint64_t& last_count) {
         ++w.stats.pv_research_count;
         score = -search_pv(w, -MATE, MATE, 1, i - 1);
         if (score > alpha) {
-          update_pv_row(w, move, 0);
-          insert_pv_line(w, i, score);
           best = entry;
-          if (mate_limit && check_mate_target(w, score)) {
-            unmake_move(pos);
-            return nullptr;
-          }
+          if (accept_line(w, move, i, score, mate_limit)) return nullptr;
           alpha = whole_width ? w.pv_lines[w.lines - 1].score : score;
         }
       }

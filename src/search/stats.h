@@ -1,5 +1,6 @@
 // Search counters and their debug summary.
 #pragma once
+#include "core/counters.h"
 #include "eval/caches.h"
 
 namespace vorn {
@@ -19,6 +20,8 @@ struct SearchCounters {
   uint64_t lmr_count;
   uint64_t lmr_research_count;
   uint64_t pv_research_count;
+
+  SearchCounters& operator+=(const SearchCounters& other) { return add_counters(*this, other); }
 };
 
 // Prints the summary, each line after prefix (the protocol's comment form).

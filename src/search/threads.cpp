@@ -242,25 +242,8 @@ void add_helper_counters(const Search& s, SearchCounters& c, EvalCounters& e) {
   const HelperPool* pool = s.helpers;
   if (!pool) return;
   for (int i = 0; i < pool->count; ++i) {
-    const SearchCounters& h = pool->workers[i]->stats;
-    c.node_count += h.node_count;
-    c.qnode_count += h.qnode_count;
-    c.pv_scout_count += h.pv_scout_count;
-    c.tt_hit_count += h.tt_hit_count;
-    c.tt_move_count += h.tt_move_count;
-    c.iid_count += h.iid_count;
-    c.null_try_count += h.null_try_count;
-    c.null_cutoff_count += h.null_cutoff_count;
-    c.futility_count += h.futility_count;
-    c.razor_count += h.razor_count;
-    c.lmr_count += h.lmr_count;
-    c.lmr_research_count += h.lmr_research_count;
-    c.pv_research_count += h.pv_research_count;
-    const EvalCounters& he = pool->workers[i]->eval_counts;
-    e.eval_calls += he.eval_calls;
-    e.eval_hits += he.eval_hits;
-    e.pawn_calls += he.pawn_calls;
-    e.pawn_hits += he.pawn_hits;
+    c += pool->workers[i]->stats;
+    e += pool->workers[i]->eval_counts;
   }
 }
 

@@ -16,19 +16,6 @@ constexpr int NULL_MOVE_MATERIAL = 900;
 constexpr int NULL_MOVE_REDUCTION = 3;
 }  // namespace
 
-// Inside the search a single earlier occurrence already counts: repeating it once more is
-// always possible, so the line is worth no more than the draw the game rule gives.
-bool is_draw(const Position& pos) {
-  int clock = pos.halfmove_clock;
-  if (clock < 4) return false;
-  if (fifty_move_rule(pos)) return true;
-  // Only positions after the last capture or pawn move can repeat, and never further
-  // back than the undo stack reaches (a FEN may carry a larger clock).
-  for (int back = 2; back <= clock && back <= pos.ply; back += 2)
-    if (pos.history[pos.ply - back].key == pos.key) return true;
-  return false;
-}
-
 int search_zero_window(Worker& w, int beta, int ply, int depth) {
   Position& pos = w.pos;
   check_limits(w, ply);

@@ -2,6 +2,8 @@
 // thread is the one-thread search again once the helpers have ended.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "board/fen.h"
 #include "frontend/engine.h"
 #include "frontend/options.h"
@@ -81,3 +83,14 @@ TEST(Threads, StatisticsAndFillAddUpOverTheWorkers) {
 }
 
 }  // namespace
+
+TEST(Threads, CounterRecordsAddEveryField) {
+  SearchCounters c{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+  c += SearchCounters{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, uint64_t(1) << 40};
+  const SearchCounters sum{11, 22, 33, 44, 55, 66, 77, 88, 99, 110, 121, 132, (uint64_t(1) << 40) + 13};
+  EXPECT_EQ(std::memcmp(&c, &sum, sizeof c), 0);
+  EvalCounters e{1, 2, 3, 4};
+  e += e;
+  const EvalCounters twice{2, 4, 6, 8};
+  EXPECT_EQ(std::memcmp(&e, &twice, sizeof e), 0);
+}
