@@ -1,24 +1,27 @@
-// Analysis of the shown position: an infinite search with three lines while it is switched on,
-// shown in the panel with an arrow for the best move, its score kept for the graph. It follows
-// the match: a new shown position restarts the search.
+// Analysis of the shown position: an infinite search with 1-5 lines while it is switched on,
+// shown in the panel with an arrow per line (the best strongest) and the evaluation bar, its
+// score kept for the graph. It follows the match: a new shown position restarts the search.
 import { whiteScore } from "./analysis.js"
 
-const LINES = 3
 const GRAPH_MS = 250
 
 export class Analyser {
-  constructor({ match, panel, board, graph, checkbox }) {
+  // lines(): the number of lines asked for; bar: the evaluation bar.
+  constructor({ match, panel, board, graph, checkbox, bar, lines = () => 3 }) {
     this.match = match
     this.panel = panel
     this.board = board
     this.graph = graph
     this.checkbox = checkbox
+    this.bar = bar
+    this.lines = lines
     this.graphPending = false
     match.addEventListener("position", () => {
       if (match.analysing) this.run()
     })
     match.addEventListener("analysing", (e) => {
       checkbox.checked = e.detail.on
+      bar?.show(e.detail.on)
       if (!e.detail.on) this.clear()
     })
     checkbox.addEventListener("change", () => match.setAnalysing(checkbox.checked))
@@ -27,6 +30,12 @@ export class Analyser {
   clear() {
     this.panel.clear()
     this.board.showArrow(null)
+    this.bar?.set(null)
+  }
+
+  // A new number of lines: the search starts again with it.
+  restart() {
+    if (this.match.analysing) this.run()
   }
 
   run() {
@@ -43,16 +52,19 @@ export class Analyser {
       return
     }
     engine.search({
-      options: { UCI_Chess960: g.chess960, MultiPV: LINES, UCI_LimitStrength: false },
+      options: { UCI_Chess960: g.chess960, MultiPV: this.lines(), UCI_LimitStrength: false },
       newGame: this.match.takeFresh(),
       fen: g.startFen,
       moves: g.ucisTo(ply),
       go: "infinite",
       onInfo: (info) => {
-        const best = this.panel.add(info, fen, g.chess960)
-        if (best) this.board.showArrow(best)
+        const before = this.panel.firstMoves().join()
+        this.panel.add(info, fen, g.chess960)
+        const firsts = this.panel.firstMoves()
+        if (firsts.join() !== before) this.board.showArrows(firsts)
         if (info.score && (info.multipv || 1) === 1 && info.pv) {
           g.scores[ply] = whiteScore(info.score, fen)
+          this.bar?.set(g.scores[ply])
           this.scheduleGraph()
         }
       },

@@ -1,5 +1,5 @@
 // The analysis panel: the engine's best lines for the shown position, in SAN, with the score
-// from White's side, the depth and the speed.
+// from White's side, the depth and the speed. A click on a move of a line plays the line up to it.
 import { lineToSan, moveNumbers, sideToMove } from "./rules.js"
 
 const SHOWN_PLIES = 12
@@ -11,8 +11,9 @@ export function whiteScore(score, fen) {
   return score.mate !== undefined ? { mate: sign * score.mate } : { cp: sign * score.cp, bound: score.bound }
 }
 
-function formatScore(s) {
+export function formatScore(s) {
   if (!s) return ""
+  if (s.mate === 0) return s.winner === "w" ? "1-0" : "0-1"
   if (s.mate !== undefined) return s.mate > 0 ? `#${s.mate}` : `#-${-s.mate}`
   const v = (s.cp / 100).toFixed(2)
   return s.cp > 0 ? `+${v}` : s.cp === 0 ? "0.00" : v
@@ -25,8 +26,10 @@ function formatSpeed(info) {
 }
 
 export class AnalysisPanel {
-  constructor(element) {
+  // onPick(moves, fen): the moves (from legalMoves) of a line up to the one clicked, from `fen`.
+  constructor(element, { onPick = () => {} } = {}) {
     this.element = element
+    this.onPick = onPick
     this.clear()
   }
 
@@ -54,6 +57,11 @@ export class AnalysisPanel {
     return k === 1 ? info.pv[0] : null
   }
 
+  // The first move of each line, best first.
+  firstMoves() {
+    return [...this.lines.keys()].sort((a, b) => a - b).map((k) => this.lines.get(k).info.pv[0])
+  }
+
   best() {
     const l = this.lines.get(1)
     return l ? l.info : null
@@ -75,12 +83,29 @@ export class AnalysisPanel {
       pv.className = "pv"
       const sans = lineToSan(fen, info.pv.slice(0, SHOWN_PLIES), chess960)
       const numbers = moveNumbers(fen, sans.length)
-      pv.textContent = sans.map((s, i) => {
+      sans.forEach((s, i) => {
         const { number, white } = numbers[i]
         const prefix = white ? `${number}. ` : i === 0 ? `${number}... ` : ""
+        const move = document.createElement("button")
+        move.type = "button"
+        move.className = "pv-move"
         // Castling keeps its hyphens on one line.
-        return prefix + s.san.replace(/-/g, "\u2011")
-      }).join(" ") + (info.pv.length > SHOWN_PLIES ? " …" : "")
+        move.textContent = prefix + s.san.replace(/-/g, "\u2011")
+        // The lines are redrawn with each report of the search: a press picks at once (a click
+        // would be lost when its button is replaced between press and release); keys click.
+        const pick = () => this.onPick(sans.slice(0, i + 1).map((x) => x.move), fen)
+        move.addEventListener("pointerdown", (e) => {
+          if (e.button === 0) {
+            e.preventDefault()
+            pick()
+          }
+        })
+        move.addEventListener("click", (e) => {
+          if (e.detail === 0) pick()
+        })
+        pv.append(move, " ")
+      })
+      if (info.pv.length > SHOWN_PLIES) pv.append("…")
       row.append(score, meta, pv)
       return row
     })

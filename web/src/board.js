@@ -2,8 +2,13 @@
 // the last move marked and an arrow for the engine's best move.
 import { Chessboard, COLOR, INPUT_EVENT_TYPE } from "cm-chessboard/src/Chessboard.js"
 import { Markers, MARKER_TYPE } from "cm-chessboard/src/extensions/markers/Markers.js"
-import { Arrows, ARROW_TYPE } from "cm-chessboard/src/extensions/arrows/Arrows.js"
+import { Arrows } from "cm-chessboard/src/extensions/arrows/Arrows.js"
 import { PromotionDialog, PROMOTION_DIALOG_RESULT_TYPE } from "cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js"
+import { Accessibility } from "cm-chessboard/src/extensions/accessibility/Accessibility.js"
+
+// The engine's lines as arrows: the best line's strongest, the others fainter.
+const LINE_ARROWS = [{ class: "arrow-pv1" }, { class: "arrow-pv2" }, { class: "arrow-pv3" }, { class: "arrow-pv4" }, { class: "arrow-pv5" }]
+export const HINT_ARROW = { class: "arrow-hint" }
 
 export class BoardView {
   // onMove(from, to, promotion) -> true when the move was taken; legal(from) -> moves from there.
@@ -17,8 +22,36 @@ export class BoardView {
         { class: Markers, props: { autoMarkers: MARKER_TYPE.frame } },
         { class: Arrows },
         { class: PromotionDialog, props: { language: "en" } },
+        // Squares and pieces named for screen readers (a table of the board, out of sight), and
+        // a keyboard cursor: the arrow keys move it, Enter picks up and drops.
+        { class: Accessibility, props: { language: "en", keyboardMoveInput: true, movePieceForm: false, piecesAsList: false, brailleNotationInAlt: false } },
       ],
     })
+    // The keyboard cursor is for the keyboard: a board focused by a click or a touch gives the
+    // focus back, so that the arrow keys go on stepping through the game.
+    let pointer = false
+    element.addEventListener("pointerdown", () => { pointer = true }, true)
+    document.addEventListener("pointerup", () => { pointer = false }, true)
+    element.addEventListener("focusin", (e) => {
+      if (pointer && e.target instanceof SVGElement) e.target.blur()
+    })
+    // The promotion dialog's group stays in the board while closed: it is kept out of the
+    // accessibility tree until it has buttons.
+    const dialog = element.querySelector(".promotion-dialog-group")
+    if (dialog) {
+      const hide = () => {
+        if (dialog.childElementCount) dialog.removeAttribute("aria-hidden")
+        else dialog.setAttribute("aria-hidden", "true")
+      }
+      new MutationObserver(hide).observe(dialog, { childList: true })
+      hide()
+    }
+  }
+
+  // The board's colours: one of cm-chessboard's styles.
+  setColours(cssClass) {
+    this.board.props.style.cssClass = cssClass
+    this.board.view.svg.setAttribute("class", `cm-chessboard border-type-${this.board.props.style.borderType} ${cssClass}`)
   }
 
   setPosition(fen, lastMove) {
@@ -71,8 +104,15 @@ export class BoardView {
   }
 
   showArrow(uci) {
+    this.showArrows(uci ? [uci] : [])
+  }
+
+  // One arrow per UCI move, the first the strongest; a hint has its own colour.
+  showArrows(ucis, { hint = false } = {}) {
     this.board.removeArrows()
-    if (uci) this.board.addArrow(ARROW_TYPE.info, uci.slice(0, 2), uci.slice(2, 4))
+    ucis.forEach((uci, i) => {
+      if (uci) this.board.addArrow(hint ? HINT_ARROW : LINE_ARROWS[Math.min(i, 4)], uci.slice(0, 2), uci.slice(2, 4))
+    })
   }
 
   flip() {

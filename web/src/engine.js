@@ -1,5 +1,6 @@
 // The engine in its worker, spoken to in UCI. One search at a time: a new request stops the
-// running search and starts once its "bestmove" has come back; a stopped request hears nothing.
+// running search and starts once its "bestmove" has come back; a stopped request hears nothing
+// more than its onStopped.
 
 function parseInfo(line) {
   const t = line.split(/\s+/)
@@ -125,19 +126,26 @@ export class Engine {
 
   // A search request: {options: {name: value}, fen, moves, go: "movetime 1000", onInfo, onDone}.
   search(req) {
-    if (this.next) this.next.stopped = true
+    if (this.next) this.drop(this.next)
     this.next = req
     if (this.current) {
-      this.current.stopped = true
+      this.drop(this.current)
       this.send("stop")
     } else this.pump()
   }
 
+  drop(req) {
+    if (req.stopped) return
+    req.stopped = true
+    req.onStopped?.()
+  }
+
   // Ends the running search (its result is dropped) and any waiting one.
   cancel() {
+    if (this.next) this.drop(this.next)
     this.next = null
     if (this.current) {
-      this.current.stopped = true
+      this.drop(this.current)
       this.send("stop")
     }
   }

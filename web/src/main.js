@@ -9,6 +9,10 @@ import { SettingsForm } from "./settings.js"
 import { GameIO } from "./io.js"
 import { GameView } from "./view.js"
 import { Messages } from "./messages.js"
+import { Sounds, moveSound } from "./sound.js"
+import { EvalBar } from "./evalbar.js"
+import { ReviewPanel } from "./review.js"
+import { gameToHash, hashToGame } from "./address.js"
 
 const ENGINE_DIR = "./engine"
 // The worker script's file name, filled in by the build from the engine's folder.
@@ -24,11 +28,59 @@ const board = new BoardView($("board"), {
   onMove: (from, to, promotion) => match.dropped(from, to, promotion),
 })
 const graph = new ScoreGraph($("graph"), { onPick: (ply) => match.show(ply) })
-const view = new GameView({ match, board, graph, onPick: (ply) => match.show(ply) })
-new Analyser({ match, panel: new AnalysisPanel($("analysis")), board, graph, checkbox: $("analyse") })
+const view = new GameView({ match, board, graph, onPick: (node) => match.select(node) })
+const bar = new EvalBar($("eval-bar"))
+const panel = new AnalysisPanel($("analysis"), { onPick: (moves) => match.playLine(moves) })
+const analyser = new Analyser({ match, panel, board, graph, checkbox: $("analyse"), bar, lines: () => form.values.lines })
 const io = new GameIO({ match, say, pgnBox: $("pgn-input") })
+new ReviewPanel({ match, button: $("review"), panel: $("review-panel"), progress: $("review-progress"),
+  table: $("review-counts"), stopAnalysis: () => match.analysing && match.setAnalysing(false) })
+const sounds = new Sounds()
+sounds.mount($("sound"))
+board.setColours(form.values.boardColours)
+form.onChange = (id) => {
+  if (id === "lines") analyser.restart()
+  if (id === "board-colours") board.setColours(form.values.boardColours)
+}
+const terms = () => ({ level: form.level, control: form.control(), instant: form.values.instant })
 
 match.addEventListener("change", () => view.draw())
+// Sounds, and Vorn's moves and the result announced to screen readers.
+let ended = null // the result last seen
+let sounded = null // the result whose sound was played with the move that made it
+let vornMated = false // the result came with Vorn's move (announced together)
+match.addEventListener("move", (e) => {
+  const r = match.game.result
+  if (!match.analysing) board.showArrow(null) // a hint's arrow goes with the move
+  sounds.play(r ? "end" : moveSound(e.detail.move.san))
+  sounded = r
+  vornMated = Boolean(r) && e.detail.byVorn
+  if (e.detail.byVorn) $("announce").textContent = `Vorn plays ${e.detail.move.san}`
+})
+match.addEventListener("change", () => {
+  const r = match.game.result
+  if (r && r !== ended && match.opponent) {
+    if (r !== sounded) sounds.play("end")
+    const mover = r === sounded && vornMated ? `${$("announce").textContent}. ` : ""
+    $("announce").textContent = `${mover}Game over: ${r.result}${r.reason ? `, ${r.reason}` : ""}`
+  }
+  ended = r
+})
+// Low time: one warning sound in a game when the person's clock passes ten seconds.
+let lowWarned = null // the game warned
+match.addEventListener("tick", () => {
+  const { clocks, human, opponent, game } = match
+  if (opponent && clocks.countdown && clocks.running === human && clocks.value(human) < 10000 && lowWarned !== game) {
+    sounds.play("lowtime")
+    lowWarned = game
+  }
+})
+// The address names the position or game of a free board (or a finished game), so a link opens it.
+match.addEventListener("change", () => {
+  const g = match.game
+  const hash = !match.opponent || g.result ? gameToHash(g) : ""
+  if (hash !== location.hash) history.replaceState(null, "", hash || location.pathname + location.search)
+})
 match.addEventListener("tick", () => view.drawClocks())
 match.addEventListener("orientation", (e) => board.setOrientation(e.detail.color))
 
@@ -36,7 +88,7 @@ function newGame() {
   form.read()
   messages.clear()
   const chess960 = form.values.chess960 ? form.chess960Number() : null
-  match.newGame({ human: form.color(), terms: { level: form.level, control: form.control() }, chess960 })
+  match.newGame({ human: form.color(), terms: terms(), chess960 })
   if (chess960 !== null) say(`Chess960 start position number ${chess960}. Castle by moving the king onto its rook.`, "info")
 }
 
@@ -47,6 +99,22 @@ $("flip").addEventListener("click", async () => {
   view.drawClocks()
 })
 $("resign").addEventListener("click", () => match.resign())
+$("hint").addEventListener("click", () => match.hint((uci) => board.showArrows([uci], { hint: true })))
+$("play-from-here").addEventListener("click", () => {
+  form.read()
+  messages.clear()
+  match.playFrom(terms())
+})
+$("fen-copy").addEventListener("click", async () => {
+  const fen = match.game.shownFen
+  try {
+    await navigator.clipboard.writeText(fen)
+    say("FEN copied.", "info")
+  } catch {
+    $("fen-input").value = fen
+    say("FEN placed in the FEN box: copy it from there.", "info")
+  }
+})
 $("offer-draw").addEventListener("click", () => match.offerDraw())
 $("move-form").addEventListener("submit", (e) => {
   e.preventDefault()
@@ -64,7 +132,8 @@ $("nav-prev").addEventListener("click", () => match.step(-1))
 $("nav-next").addEventListener("click", () => match.step(1))
 $("nav-last").addEventListener("click", () => match.showLast())
 document.addEventListener("keydown", (e) => {
-  if (e.target.closest("input, textarea, select")) return
+  // The board's keyboard cursor takes the arrow keys while the board has the focus.
+  if (e.defaultPrevented || e.target.closest("input, textarea, select, svg")) return
   const keys = { ArrowLeft: () => match.step(-1), ArrowRight: () => match.step(1), Home: () => match.showFirst(),
     End: () => match.showLast() }
   if (!(e.key in keys)) return
@@ -72,7 +141,21 @@ document.addEventListener("keydown", (e) => {
   e.preventDefault()
 })
 
+// A link with a position or game opens it on a free board.
+let fromAddress = false
+try {
+  const game = hashToGame(location.hash)
+  if (game) {
+    match.load(game)
+    fromAddress = true
+  }
+} catch (e) {
+  say(`The position in the address was not opened: ${e.message}`)
+}
 view.draw()
+if ("serviceWorker" in navigator) {
+  navigator.serviceWorker.register("./sw.js").catch((e) => say(`Offline use is not available: ${e.message}`, "info"))
+}
 
 const loadStart = performance.now()
 Engine.start(ENGINE_DIR, ENGINE_WORKER, {
@@ -86,9 +169,9 @@ Engine.start(ENGINE_DIR, ENGINE_WORKER, {
   document.body.dataset.engineReadyMs = String(Math.round(performance.now()))
   document.body.dataset.engineLoadMs = String(ms)
   form.fillLevels(engine)
-  if (!match.game.moves.length) {
+  if (!match.game.moves.length && !fromAddress) {
     // The first visit: a game as White is ready to be played.
-    match.newGame({ human: form.values.color === "b" ? "b" : "w", terms: { level: form.level, control: form.control() } })
+    match.newGame({ human: form.values.color === "b" ? "b" : "w", terms: terms() })
   } else if (match.analysing) match.changed()
   else match.engineTurn()
 }).catch((e) => {

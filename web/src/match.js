@@ -9,6 +9,10 @@ import { Game } from "./game.js"
 import { Clocks } from "./clock.js"
 import { whiteScore } from "./analysis.js"
 import { START_FEN, chess960Fen, findMove, boardMove, bareKing, fullMoveNumber } from "./rules.js"
+import { humanWaitMs } from "./pace.js"
+
+// A hint: the best move of a search this long, at full strength.
+const HINT_GO = "movetime 700"
 
 // Vorn takes a draw only past the opening and when its own score is this close to equal.
 const DRAW_MIN_MOVE = 21
@@ -55,6 +59,8 @@ export class Match extends EventTarget {
 
   stopEngine() {
     this.engine?.cancel()
+    clearTimeout(this.paceTimer)
+    this.paceTimer = null
     this.thinking = false
   }
 
@@ -99,7 +105,10 @@ export class Match extends EventTarget {
   playMove(move) {
     const g = this.game
     if (this.opponent && !this.analysing && g.turn() !== this.human) return
-    g.play(move)
+    const before = g.shownNode
+    const played = g.play(move)
+    if (this.hinted === before && this.opponent) played.comment = played.comment || "Hint used"
+    this.hinted = null
     this.emit("move", { move, byVorn: false })
     this.afterMove()
   }
@@ -126,6 +135,9 @@ export class Match extends EventTarget {
     const options = { UCI_Chess960: g.chess960, MultiPV: 1, UCI_LimitStrength: limited }
     if (limited) options.UCI_Elo = level
     const asked = performance.now()
+    // At a rated level, unless instant replies are asked for, the reply waits a human's time.
+    const leftMs = this.clocks.value(g.turn(g.moves.length))
+    const pace = limited && !this.terms.instant ? { control: this.clocks.control, leftMs, ply: g.moves.length } : null
     this.engine.search({
       options,
       newGame: this.takeFresh(),
@@ -136,29 +148,39 @@ export class Match extends EventTarget {
         if (info.score && (info.multipv || 1) === 1) last = info
       },
       onDone: (best) => {
-        this.thinking = false
-        document.body.dataset.replyMs = String(Math.round(performance.now() - asked))
-        if (g !== this.game || g.fen !== fenBefore) return
-        const move = best && findMove(g.legalMoves(g.moves.length), best, g.chess960)
-        if (!move) {
-          this.say(`Vorn answered with a move the page does not know: ${best}`)
-          this.changed({ position: false })
-          return
-        }
-        const follow = g.atEnd
-        const view = g.view
-        g.show(g.moves.length)
-        g.play(move)
-        if (last) {
-          g.scores[g.moves.length] = whiteScore(last.score, fenBefore)
-          this.lastEngineScore = last.score
-        }
-        if (!follow) g.show(view)
-        this.emit("move", { move, byVorn: true })
-        this.afterMove()
+        const wait = pace ? humanWaitMs(pace, performance.now() - asked) : 0
+        document.body.dataset.paceMs = String(wait)
+        if (wait > 0) {
+          this.paceTimer = setTimeout(() => this.vornMoves(g, fenBefore, best, last, asked), wait)
+        } else this.vornMoves(g, fenBefore, best, last, asked)
       },
     })
     this.changed({ position: false })
+  }
+
+  // Vorn's reply `best` (UCI) to the position fenBefore of game g, with its last info.
+  vornMoves(g, fenBefore, best, last, asked) {
+    this.paceTimer = null
+    if (g !== this.game || g.fen !== fenBefore || !this.thinking) return
+    this.thinking = false
+    document.body.dataset.replyMs = String(Math.round(performance.now() - asked))
+    const move = best && findMove(g.legalMoves(g.moves.length), best, g.chess960)
+    if (!move) {
+      this.say(`Vorn answered with a move the page does not know: ${best}`)
+      this.changed({ position: false })
+      return
+    }
+    const follow = g.atEnd
+    const view = g.view
+    g.show(g.moves.length)
+    g.play(move)
+    if (last) {
+      g.scores[g.moves.length] = whiteScore(last.score, fenBefore)
+      this.lastEngineScore = last.score
+    }
+    if (!follow) g.show(view)
+    this.emit("move", { move, byVorn: true })
+    this.afterMove()
   }
 
   flagFell(color) {
@@ -271,7 +293,59 @@ export class Match extends EventTarget {
     if (!on) this.engineTurn()
   }
 
+  // A hint on the person's turn in a game: onMove(uci) gets the best move of a short search. The
+  // move the person plays next is marked in the game as played after a hint.
+  hint(onMove) {
+    const g = this.game
+    if (!this.engine || !this.opponent || g.result || this.thinking || this.analysing || !this.canMove()) return false
+    const node = g.shownNode
+    this.engine.search({
+      options: { UCI_Chess960: g.chess960, MultiPV: 1, UCI_LimitStrength: false },
+      newGame: this.takeFresh(),
+      fen: g.startFen,
+      moves: g.ucisTo(g.moves.length),
+      go: HINT_GO,
+      onDone: (best) => {
+        if (g !== this.game || g.shownNode !== node || !best) return
+        this.hinted = node
+        onMove(best)
+      },
+    })
+    return true
+  }
+
+  // Plays moves (from legalMoves, in order) from the shown position into the game's tree: a line
+  // of the analysis. Not into a game against Vorn that is going on.
+  playLine(moves) {
+    if (this.opponent && !this.game.result) {
+      this.say("The game is going on: play a line on the board after the game, or from “Play Vorn from here”.", "info")
+      return false
+    }
+    for (const m of moves) this.game.play(m)
+    this.changed()
+    return true
+  }
+
+  // A new game against Vorn from the position shown; the person plays the side to move.
+  playFrom(terms) {
+    const g = this.game
+    if (g.legalMoves().length === 0) {
+      this.say("There is no move to play in this position.")
+      return
+    }
+    this.stopEngine()
+    this.headers = {}
+    this.game = new Game({ fen: g.shownFen, chess960: g.chess960 })
+    this.start(g.turn(), terms)
+  }
+
   // ---- browsing ----
+
+  // Shows the position after a node of the tree, following its line.
+  select(node) {
+    this.game.select(node)
+    this.changed()
+  }
 
   show(ply) {
     const g = this.game

@@ -12,6 +12,9 @@ const DEFAULTS = {
   minutes: 5,
   increment: 3,
   chess960: false,
+  instant: false, // Vorn's replies at once, also at the rated levels (else at a human pace)
+  boardColours: "default", // one of cm-chessboard's board styles
+  lines: 3, // analysis lines (MultiPV), 1-5
 }
 
 function loadSettings() {
@@ -58,13 +61,18 @@ export class SettingsForm {
     this.levels = offeredLevels(null)
     this.write()
     this.fillLevels(null)
-    for (const id of ["color", "level", "time-mode", "seconds", "minutes", "increment", "chess960"]) {
-      this.field(id).addEventListener("change", () => this.read())
+    for (const id of ["color", "level", "time-mode", "seconds", "minutes", "increment", "chess960", "instant",
+      "board-colours", "lines"]) {
+      this.field(id).addEventListener("change", () => {
+        this.read()
+        this.onChange?.(id)
+      })
     }
   }
 
+  // A field of the form, or one kept elsewhere on the page (the number of analysis lines).
   field(id) {
-    return this.root.querySelector(`#${id}`)
+    return this.root.querySelector(`#${id}`) ?? document.getElementById(id)
   }
 
   // The level for a new game: the chosen one where the engine offers it, else full strength.
@@ -114,6 +122,9 @@ export class SettingsForm {
     v.minutes = Math.max(0.5, Number(f("minutes").value) || 5)
     v.increment = Math.max(0, Number(f("increment").value) || 0)
     v.chess960 = f("chess960").checked
+    v.instant = f("instant").checked
+    v.boardColours = f("board-colours").value
+    v.lines = Math.max(1, Math.min(5, Number(f("lines").value) || 3))
     this.showTimeFields()
     saveSettings(v)
   }
@@ -126,6 +137,9 @@ export class SettingsForm {
     this.field("minutes").value = v.minutes
     this.field("increment").value = v.increment
     this.field("chess960").checked = v.chess960
+    this.field("instant").checked = v.instant
+    this.field("board-colours").value = v.boardColours
+    this.field("lines").value = String(v.lines)
     this.showTimeFields()
   }
 

@@ -2,17 +2,24 @@
 // status line and which game buttons work. It reads the match and changes nothing in it.
 import { formatClock } from "./clock.js"
 import { levelLabel } from "./settings.js"
-import { moveNumbers } from "./rules.js"
+import { renderMoves } from "./movelist.js"
+import { loadOpenings, openingOf } from "./opening.js"
 
 const $ = (id) => document.getElementById(id)
 
 export class GameView {
-  // onPick(ply): a move in the list was clicked.
+  // onPick(node): a move in the list was clicked (a node of the game's tree).
   constructor({ match, board, graph, onPick }) {
     this.match = match
     this.board = board
     this.graph = graph
     this.onPick = onPick
+    this.openings = null
+    loadOpenings().then((table) => {
+      this.openings = table
+      this.drawOpening()
+      document.body.dataset.openings = "ready"
+    })
   }
 
   drawClocks() {
@@ -31,32 +38,13 @@ export class GameView {
   }
 
   drawMoves() {
-    const list = $("move-list")
-    const g = this.match.game
-    list.replaceChildren()
-    const numbers = moveNumbers(g.startFen, g.moves.length)
-    let li = null
-    g.moves.forEach((m, i) => {
-      const { number, white } = numbers[i]
-      if (white || !li) {
-        li = document.createElement("li")
-        const num = document.createElement("span")
-        num.className = "num"
-        num.textContent = `${number}.`
-        li.append(num)
-        if (!white) li.append(document.createElement("span"))
-        list.append(li)
-      }
-      const span = document.createElement("span")
-      span.className = "move"
-      span.textContent = m.san
-      span.dataset.ply = String(i + 1)
-      if (g.view === i + 1) span.classList.add("current")
-      span.addEventListener("click", () => this.onPick(i + 1))
-      li.append(span)
-      if (!white) li = null
-    })
-    list.querySelector(".current")?.scrollIntoView({ block: "nearest" })
+    renderMoves($("move-list"), this.match.game, { onPick: this.onPick })
+  }
+
+  // The opening's name for the moves up to the position shown (once its table has come).
+  drawOpening() {
+    const o = openingOf(this.openings, this.match.game)
+    $("opening").textContent = o ? `${o.eco} ${o.name}` : ""
   }
 
   statusText() {
@@ -81,13 +69,16 @@ export class GameView {
     })
     this.board.enableInput(m.canMove() ? g.turn() : null)
     this.drawMoves()
+    this.drawOpening()
     this.drawClocks()
-    this.graph.update(g.scores)
+    this.graph.update(g.scores, [null, ...g.line.map((n) => n.mark ?? null)])
+    $("fen-text").textContent = g.shownFen
     $("game-status").textContent = this.statusText()
     $("game-status").classList.toggle("over", Boolean(g.result))
     const playing = m.opponent && !g.result
     $("resign").disabled = !playing
     $("offer-draw").disabled = !playing || m.analysing
+    $("hint").disabled = !playing || m.thinking || m.analysing || !m.canMove()
     $("take-back").disabled = g.moves.length === 0
     document.body.dataset.turn = g.turn(g.moves.length)
     document.body.dataset.plies = String(g.moves.length)

@@ -55,13 +55,17 @@ export async function openBrowser({ executablePath = findChromium() } = {}) {
   return chromium.launch({ executablePath, args, timeout: 60000 })
 }
 
-// Opens the page in a fresh context, recording console errors and requests that leave localhost.
-export async function openPage(browser, url, { width = 1200, height = 950 } = {}) {
-  const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: true })
+// Opens the page in a fresh context, recording console errors and warnings and requests that
+// leave localhost. init: a function run in the page before its own scripts; colorScheme: the
+// system's "light" or "dark".
+export async function openPage(browser, url, { width = 1200, height = 950, init, colorScheme } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: true, colorScheme })
+  if (init) await context.addInitScript(init)
   const page = await context.newPage()
-  const problems = { errors: [], foreign: [] }
+  const problems = { errors: [], warnings: [], foreign: [] }
   page.on("console", (m) => {
     if (m.type() === "error") problems.errors.push(m.text())
+    if (m.type() === "warning") problems.warnings.push(m.text())
   })
   page.on("pageerror", (e) => problems.errors.push(String(e)))
   page.on("request", (r) => {
