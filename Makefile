@@ -59,6 +59,7 @@ test: deps
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 	cd $(BUILD) && VORN_TEST_THREADS=4 ctest --output-on-failure -j $(TEST_JOBS) -L protocol
+	cd $(BUILD) && VORN_TEST_MODE=Strong ctest --output-on-failure -j $(TEST_JOBS) -L protocol
 	$(MAKE) asan
 	$(MAKE) tsan
 	$(MAKE) fuzz-smoke
@@ -74,14 +75,17 @@ asan:
 	cd $(ASAN_BUILD) && VORN_SANITIZED=1 ctest --output-on-failure -j $(TEST_JOBS) -E "perft|bench_signature"
 
 # The protocol tests under ThreadSanitizer, each engine given four search threads by the
-# harness (VORN_TEST_THREADS); a report ends the engine and fails its test. Only the 64-bit
-# engine: the runtime has no 32-bit x86 form.
+# harness (VORN_TEST_THREADS); a report ends the engine and fails its test. The searching
+# ones again with the Strong search (VORN_TEST_MODE). Only the 64-bit engine: the runtime
+# has no 32-bit x86 form.
 TSAN_TEST_JOBS ?= 2
 tsan:
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_TSAN=ON -DVORN_BUILD_32=OFF
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target vorn
 	cd $(TSAN_BUILD) && VORN_TEST_THREADS=4 TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1" \
 	  ctest --output-on-failure --no-tests=error -j $(TSAN_TEST_JOBS) -L protocol
+	cd $(BUILD)-tsan && VORN_TEST_THREADS=4 VORN_TEST_MODE=Strong TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1" \
+	  ctest --output-on-failure --no-tests=error -j $(TSAN_TEST_JOBS) -L protocol -R "test_threads|test_search_uci"
 
 perft-full: configure
 	cmake --build $(BUILD) -j $(JOBS) --target perft

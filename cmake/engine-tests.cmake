@@ -8,7 +8,8 @@ set(VORN_TESTS_DIR ${CMAKE_SOURCE_DIR}/tests)
 # The bench signatures every build must give, one entry a bench: its file in tests/data, then
 # the words that follow "bench" on the command line to run it (none for the plain bench).
 set(VORN_BENCH_SIGNATURES
-    "bench.signature")
+    "bench.signature"
+    "bench_strong.signature strong")
 
 # vorn_engine_tests(<build> <program> [TIMEOUT <s>] [BENCH_TIMEOUT <s>] [SKIP <test>...]
 #                   [ENVIRONMENT <var=value>...] [FIXTURE <fixture>])

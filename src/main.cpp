@@ -17,13 +17,19 @@
 
 namespace {
 
-// "vorn bench [depth]": the bench signature and speed in the form testing frameworks read.
+// "vorn bench [strong] [depth]": the bench signature and speed in the form testing
+// frameworks read, of the Classic search or of the Strong one.
 int bench(int argc, char** argv) {
-  int depth = argc > 2 ? std::atoi(argv[2]) : vorn::BENCH_DEPTH;
-  if (depth < 1 || depth > vorn::MAX_DEPTH) depth = vorn::BENCH_DEPTH;
+  int arg = 2;
+  const bool strong = argc > arg && std::strcmp(argv[arg], "strong") == 0;
+  if (strong) ++arg;
+  const int standard = strong ? vorn::STRONG_BENCH_DEPTH : vorn::BENCH_DEPTH;
+  int depth = argc > arg ? std::atoi(argv[arg]) : standard;
+  if (depth < 1 || depth > vorn::MAX_DEPTH) depth = standard;
   vorn::init_tables_seeded(vorn::BENCH_SEED_1, vorn::BENCH_SEED_2);
   static vorn::Engine e;
   vorn::init_context(e);
+  if (strong) e.search.mode = vorn::MODE_STRONG;
   const vorn::BenchResult r = vorn::run_bench(e, depth, [](int number, uint64_t nodes, int64_t ms) {
     std::printf("position %2d: %llu nodes, %lld ms\n", number, (unsigned long long)nodes, (long long)ms);
   });
@@ -39,18 +45,20 @@ int bench(int argc, char** argv) {
 
 void print_usage(std::FILE* out) {
   std::fprintf(out,
-               "Usage: vorn [bench [depth] | --help | --version]\n"
+               "Usage: vorn [bench [strong] [depth] | --help | --version]\n"
                "%s, a chess engine for UCI and xboard interfaces.\n"
                "\n"
                "  vorn                 reads commands on standard input; the first line chooses\n"
                "                       the protocol: uci (UCI) or xboard (xboard protocol 2)\n"
                "  vorn bench [depth]   searches the bench positions (to depth %d unless given)\n"
                "                       and ends with the line \"<nodes> nodes <speed> nps\"\n"
+               "  vorn bench strong [depth]\n"
+               "                       the same with the Strong search (to depth %d unless given)\n"
                "  vorn --help          prints this text\n"
                "  vorn --version       prints the engine's name and version\n"
                "\n"
                "The manual: man 6 vorn (doc/vorn.6 in the sources).\n",
-               vorn::ENGINE_NAME, vorn::BENCH_DEPTH);
+               vorn::ENGINE_NAME, vorn::BENCH_DEPTH, vorn::STRONG_BENCH_DEPTH);
 }
 
 }  // namespace

@@ -7,13 +7,18 @@
 # directory, built there with `make EXE=<path>` (a commit older than `make EXE=` is built
 # with a plain `make`), and its bench printed. Then fastchess plays DEV against BASE from the
 # openings of tools/openings.epd, each opening with both colours, under the SPRT
-# elo0=0 elo1=5 alpha=0.05 beta=0.05: a positive LLR favours DEV. Options:
+# elo0=0 elo1=5 alpha=0.05 beta=0.05 (unless given): a positive LLR favours DEV. Options:
 #   --games N        stop after N games (default: only the SPRT ends the match)
 #   --tc TC          time control, fastchess's form (default 8+0.08: 8 s and 0.08 s a move)
 #   --concurrency N  games at the same time (default 4)
 #   --hash MB        the option Hash of both engines (default 16; Threads is 1)
 #   --jobs N         build jobs (default 4)
 #   --pgn FILE       keep the games in FILE
+#   --dev-option NAME=VALUE, --base-option NAME=VALUE
+#                    a UCI option of one side (repeatable), e.g. --dev-option Mode=Strong
+#                    plays Strong against Classic with DEV and BASE the same commit
+#   --elo0 E, --elo1 E  the SPRT's bounds (default 0 and 5)
+#   --no-sprt        play all the --games, without the SPRT (a measurement, not a test)
 # fastchess is $FASTCHESS, or the one on the PATH. The scratch directory is removed at the end.
 set -eu
 
@@ -21,7 +26,7 @@ usage() {
   sed -n '2,/^set -eu/s/^# \{0,1\}//p' "$0"
 }
 
-games="" tc="8+0.08" concurrency=4 hash=16 jobs=4 pgn=""
+games="" tc="8+0.08" concurrency=4 hash=16 jobs=4 pgn="" dev_options="" base_options="" elo0=0 elo1=5 sprt=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --games) games=$2; shift 2 ;;
@@ -30,6 +35,11 @@ while [ $# -gt 0 ]; do
     --hash) hash=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
     --pgn) pgn=$2; shift 2 ;;
+    --dev-option) dev_options="$dev_options option.$2"; shift 2 ;;
+    --base-option) base_options="$base_options option.$2"; shift 2 ;;
+    --elo0) elo0=$2; shift 2 ;;
+    --elo1) elo1=$2; shift 2 ;;
+    --no-sprt) sprt=0; shift ;;
     -h|--help) usage; exit 0 ;;
     -*) echo "sprt.sh: unknown option $1" >&2; usage >&2; exit 2 ;;
     *) break ;;
@@ -73,14 +83,16 @@ build() {
 build dev "$dev"
 build base "$base"
 
-# Each round is one opening played with both colours.
+# Each round is one opening played with both colours. The options are words without
+# spaces (NAME=VALUE), split here on purpose.
 if [ -n "$games" ]; then rounds=$(( (games + 1) / 2 )); else rounds=100000; fi
-set -- -engine cmd="$scratch/dev" name="dev-$(echo "$dev" | cut -c1-7)" \
-       -engine cmd="$scratch/base" name="base-$(echo "$base" | cut -c1-7)" \
+# shellcheck disable=SC2086
+set -- -engine cmd="$scratch/dev" name="dev-$(echo "$dev" | cut -c1-7)" $dev_options \
+       -engine cmd="$scratch/base" name="base-$(echo "$base" | cut -c1-7)" $base_options \
        -each proto=uci tc="$tc" option.Hash="$hash" option.Threads=1 \
        -openings file="$openings" format=epd order=random \
-       -rounds "$rounds" -repeat -concurrency "$concurrency" \
-       -sprt elo0=0 elo1=5 alpha=0.05 beta=0.05
+       -rounds "$rounds" -repeat -concurrency "$concurrency"
+[ "$sprt" = 0 ] || set -- "$@" -sprt elo0="$elo0" elo1="$elo1" alpha=0.05 beta=0.05
 [ -z "$pgn" ] || set -- "$@" -pgnout file="$pgn"
 cd "$scratch"
 "$fastchess" "$@"

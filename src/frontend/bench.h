@@ -11,6 +11,7 @@
 namespace vorn {
 
 constexpr int BENCH_DEPTH = 11;
+constexpr int STRONG_BENCH_DEPTH = 15;  // Strong's bench: about as long as Classic's
 // The positions live in a file of their own, which the tools read too.
 inline constexpr const char* BENCH_POSITIONS[] = {
 #include "frontend/bench_positions.inc"

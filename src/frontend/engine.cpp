@@ -7,6 +7,7 @@
 #include "board/fen.h"
 #include "core/input.h"
 #include "frontend/options.h"
+#include "search/strong.h"
 #include "search/threads.h"
 #include "search/timectl.h"
 
@@ -68,6 +69,7 @@ void clear_tables(Engine& e) {
   clear_transposition_table(e.search.tt);
   clear_eval_cache(e.worker.caches.eval);
   clear_pawn_cache(e.worker.caches.pawn);
+  clear_strong_state(e.worker);
   clear_helper_caches(e.search);
 }
 

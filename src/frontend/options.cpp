@@ -13,6 +13,8 @@ namespace vorn {
 namespace {
 
 constexpr const char* fen_versions[] = {"Standard", "X-FEN", "Chess960", "Arena", nullptr};
+// The index is the SearchMode.
+constexpr const char* modes[] = {"Classic", "Strong", nullptr};
 
 OptionOutcome resize_table(Engine& e, const OptionSpec& o, int megabytes) {
   if (allocate_table(e, o.resource, megabytes)) return {true, megabytes};
@@ -63,6 +65,12 @@ OptionOutcome set_elo(Engine& e, const OptionSpec&, int elo) {
   return {true, elo};
 }
 
+// Takes effect with the next search.
+OptionOutcome set_mode(Engine& e, const OptionSpec&, int mode) {
+  e.search.mode = SearchMode(mode);
+  return {true, mode};
+}
+
 constexpr OptionSpec rows[] = {
     {.uci_name = "Hash", .xboard_name = "Transposition_Table_MB", .kind = OptionKind::SPIN,
      .default_value = DEFAULT_HASH_MB, .min = TABLE_MB_MIN, .max = TABLE_MB_MAX,
@@ -98,6 +106,7 @@ constexpr OptionSpec rows[] = {
      .apply = set_limit_strength},
     {.uci_name = "UCI_Elo", .xboard_name = "UCI_Elo", .kind = OptionKind::SPIN, .default_value = ELO_MAX,
      .min = ELO_MIN, .max = ELO_MAX, .apply = set_elo},
+    {.uci_name = "Mode", .xboard_name = "Mode", .kind = OptionKind::COMBO, .values = modes, .apply = set_mode},
 };
 
 
@@ -119,6 +128,7 @@ constexpr bool rows_consistent() {
 static_assert(rows_consistent());
 static_assert(FEN_STANDARD == 0 && FEN_XFEN == 1 && FEN_CHESS960 == 2 && FEN_ARENA == 3,
               "FEN_Version's index is the dialect");
+static_assert(MODE_CLASSIC == 0 && MODE_STRONG == 1, "Mode's index is the search mode");
 
 }  // namespace
 

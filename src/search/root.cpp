@@ -8,6 +8,7 @@
 #include "movegen/movegen.h"
 #include "search/search.h"
 #include "search/strength.h"
+#include "search/strong.h"
 #include "search/threads.h"
 #include "search/timectl.h"
 #include "search/tt.h"
@@ -125,12 +126,19 @@ ScoredMove* search_iteration(Worker& w, int i, uint64_t& last_count) {
   return best;
 }
 
+constexpr RootSearch CLASSIC_ROOT = {search_iteration, nullptr, nullptr};
+
+const RootSearch& root_search_for(const Search& s) { return s.running == MODE_STRONG ? STRONG_ROOT : CLASSIC_ROOT; }
+
 // Returns 0 when the root has no legal move, 1 when the mate limit ended the search
 // (already reported), 2 when the iterations ran out.
 int iterate(Worker& w) {
   Search& s = *w.search;
   const SearchLimits& limits = s.limits;
   Position& pos = w.pos;
+  // The option may change while the search runs; the helpers read the mode it began with.
+  s.running = s.mode;
+  const RootSearch& mode = root_search_for(s);
   begin_search(w);
   next_search_sequence(s.tt);
   allocate_time(w);
@@ -150,11 +158,12 @@ int iterate(Worker& w) {
   if (plan.alone) clear_helper_counts(s);
   // Below full strength the search keeps the lines it chooses from.
   if (plan.weaker && w.lines < STRENGTH_LINES) w.lines = STRENGTH_LINES;
+  if (mode.begin) mode.begin(w);
   uint64_t last_count = 0;
   for (int i = 1; i <= limit; ++i) {
     sort_root(root);
     w.iteration = i;
-    ScoredMove* best = search_iteration(w, i, last_count);
+    ScoredMove* best = mode.iteration(w, i, last_count);
     if (!best) {
       mate_finish(w);
       return 1;
@@ -176,6 +185,7 @@ int iterate(Worker& w) {
     // The helpers join once the main worker has a result of its own: a node limit that
     // counts their nodes then still leaves it a first iteration.
     if (i == 1 && !plan.alone) start_helpers(w);
+    if (mode.continues && !mode.continues(w, i)) break;
   }
   halt_helpers(w);
   hold_until_released(s);
@@ -185,13 +195,15 @@ int iterate(Worker& w) {
 // Helpers search beside the main worker until it halts them. Every other one starts a
 // depth deeper, so that they do not all walk the same tree in step.
 void iterate_helper(Worker& w) {
+  const RootSearch& mode = root_search_for(*w.search);
   begin_search(w);
+  if (mode.begin) mode.begin(w);
   MoveList& root = w.plies[0].moves;
   uint64_t last_count = 0;
   for (int i = 1 + (w.id & 1); i <= MAX_DEPTH; ++i) {
     sort_root(root);
     w.iteration = i;
-    ScoredMove* best = search_iteration(w, i, last_count);
+    ScoredMove* best = mode.iteration(w, i, last_count);
     best->score = BEST_ROOT_SCORE;
   }
 }

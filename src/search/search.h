@@ -25,12 +25,17 @@ struct SearchHooks {
 
 struct HelperPool;
 
+// The node search a search runs, chosen once at its start.
+enum SearchMode : int { MODE_CLASSIC = 0, MODE_STRONG = 1 };
+
 struct Search {
   SearchLimits limits;
   int64_t node_limit;  // in force for this search: the nodes limit, or a level's cap under it
   Strength strength;     // the settings, kept from one search to the next
   StrengthPlan plan;     // what they make of the running search (set by search_root)
   SettledLines settled;  // below full strength, the lines the move is chosen from
+  SearchMode mode;     // the Mode option
+  SearchMode running;  // the mode of the search under way, fixed at its start for every worker
   int64_t start_time;  // monotonic milliseconds
   int64_t elapsed;
   int64_t budget;
@@ -46,6 +51,15 @@ struct Search {
   HelperPool* helpers;    // the helper threads (search/threads.h); null: the main worker alone
   const SearchHooks* hooks;
   void* front;  // handed to every hook
+};
+
+// What differs between the modes at the root: one pass over the root moves at a depth
+// (null when the mate limit was met, else the entry of the best line), what a search does
+// before its first iteration, and whether another iteration may begin (null: always).
+struct RootSearch {
+  ScoredMove* (*iteration)(Worker& w, int depth, uint64_t& last_count);
+  void (*begin)(Worker& w);
+  bool (*continues)(Worker& w, int depth);
 };
 
 extern int reduction_pv[64][64];

@@ -4,6 +4,7 @@
 #include "bitboard/attacks.h"
 #include "eval/nnue.h"
 #include "search/search.h"
+#include "search/strong.h"
 
 namespace vorn {
 
@@ -13,6 +14,7 @@ void init_tables() {
   init_keys();
   init_reduction_tables();
   init_nnue();
+  init_strong_tables();
 }
 
 void init_tables_seeded(int t1, int t2) {
@@ -21,6 +23,7 @@ void init_tables_seeded(int t1, int t2) {
   init_keys();
   init_reduction_tables();
   init_nnue();
+  init_strong_tables();
 }
 
 }  // namespace vorn

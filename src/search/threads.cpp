@@ -10,6 +10,7 @@
 
 #include "board/move.h"
 #include "movegen/legal.h"
+#include "search/strong.h"
 #include "search/timectl.h"
 
 namespace vorn {
@@ -166,6 +167,7 @@ void clear_helper_caches(Search& s) {
   for (int i = 0; i < pool->count; ++i) {
     clear_eval_cache(pool->workers[i]->caches.eval);
     clear_pawn_cache(pool->workers[i]->caches.pawn);
+    clear_strong_state(*pool->workers[i]);
   }
 }
 

@@ -21,7 +21,7 @@ constexpr int HELPER_CACHE_MB_MAX = 16;
 // cannot be had. A count of 1 ends every helper.
 int set_thread_count(Search& s, const Worker& main, int count);
 int thread_count(const Search& s);
-// The helpers' caches follow the main worker's sizes, and are cleared with its own.
+// The helpers' caches follow the main worker's sizes, and are cleared (with their histories) with its own.
 void resize_helper_caches(Search& s, const Worker& main);
 void clear_helper_caches(Search& s);
 

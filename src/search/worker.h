@@ -7,6 +7,7 @@
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/stats.h"
+#include "search/strong_state.h"
 #include "search/tt.h"
 
 namespace vorn {
@@ -51,6 +52,7 @@ struct alignas(64) Worker : Evaluator {
   TranspositionTable table_view;
   uint64_t published_nodes;
   int published_fills;
+  StrongState strong;  // the Strong search's stack and histories
 };
 
 }  // namespace vorn

@@ -1,8 +1,8 @@
 """The search under UCI: iteration reports, bestmove, limits, stopping, pondering, MultiPV."""
 import time
 
-from vornproc import (Engine, field, is_sanitized, legal_moves, main, pv_of, run_session, score_lines,
-                      start_uci, sync)
+from vornproc import (Engine, field, is_sanitized, legal_moves, main, needs_classic, pv_of, run_session,
+                      score_lines, start_uci, sync)
 
 START = "position startpos"
 MATE_IN_2 = "position fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 10"
@@ -191,6 +191,8 @@ def test_node_limit(path):
 
 
 def test_clock_budget(path):
+    if needs_classic("Classic's time allocation"):
+        return
     with start_uci(path) as e:
         sync(e)
         t = time.monotonic()

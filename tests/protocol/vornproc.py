@@ -7,8 +7,9 @@
         e.send("quit"); assert e.wait() == 0
 
 With VORN_TEST_THREADS=N every engine started with "uci", or "xboard" and "protover", is given
-N search threads unseen by the test; needs_one_thread() skips what only one thread repeats.
-The measuring scripts of tools/ drive their engines (Vorn's and others') with it too.
+N search threads unseen by the test, and with VORN_TEST_MODE=Strong the Strong search;
+needs_one_thread() skips what only Classic's one-thread search repeats. The measuring
+scripts of tools/ drive their engines (Vorn's and others') with it too.
 """
 import os
 import resource
@@ -29,12 +30,39 @@ def threads_under_test():
     return max(1, int(os.environ.get("VORN_TEST_THREADS") or 1))
 
 
+def mode_under_test():
+    """The Mode every engine is given (VORN_TEST_MODE), Classic when unset."""
+    return os.environ.get("VORN_TEST_MODE") or "Classic"
+
+
+def settings_under_test():
+    """The settings put in after the protocol is chosen: (UCI commands, xboard commands)."""
+    uci, xboard = [], []
+    if threads_under_test() > 1:
+        uci.append(b"setoption name Threads value %d\n" % threads_under_test())
+        xboard.append(b"cores %d\n" % threads_under_test())
+    if mode_under_test() != "Classic":
+        uci.append(b"setoption name Mode value %s\n" % mode_under_test().encode())
+        xboard.append(b"option Mode=%s\n" % mode_under_test().encode())
+    return b"".join(uci), b"".join(xboard)
+
+
 def needs_one_thread(reason):
-    """True, after saying why the test is skipped, when the engines run several threads: for
-    what only a one-thread search fixes (node counts, lines, moves of a fixed-depth search)."""
-    if threads_under_test() == 1:
+    """True, after saying why the test is skipped, when the engines run several threads or
+    another mode: for what only Classic's one-thread search fixes (node counts, lines, moves
+    of a fixed-depth search)."""
+    if threads_under_test() == 1 and mode_under_test() == "Classic":
         return False
-    print("SKIP with %d threads: %s" % (threads_under_test(), reason))
+    print("SKIP with %d threads, mode %s: %s" % (threads_under_test(), mode_under_test(), reason))
+    return True
+
+
+def needs_classic(reason):
+    """True, after saying why the test is skipped, when the engines run another mode than
+    Classic: for what only Classic fixes at any thread count (its time allocation)."""
+    if mode_under_test() == "Classic":
+        return False
+    print("SKIP with mode %s: %s" % (mode_under_test(), reason))
     return True
 
 
@@ -53,9 +81,9 @@ class Engine:
                                      bufsize=0, **popen)
         self._buf = b""
         self.transcript = []
-        # With several test threads, the input written so far while the command that sets
-        # them has still to be put in (see _with_threads), and the line expected next.
-        self._opening = b"" if threads_under_test() > 1 else None
+        # With settings under test, the input written so far while the commands that set
+        # them have still to be put in (see _with_threads), and the line expected next.
+        self._opening = b"" if any(settings_under_test()) else None
         self._expecting = "first"
 
     # -- writing
@@ -77,10 +105,10 @@ class Engine:
             pass
 
     def _with_threads(self, data):
-        """The data with the thread count set in the same write, once the protocol is chosen:
-        after a first line "uci", or after xboard's "protover" line that follows "xboard". Both
-        commands print nothing, so the test sees the session it wrote. An engine started any
-        other way keeps one thread."""
+        """The data with the settings under test (threads, mode) in the same write, once the
+        protocol is chosen: after a first line "uci", or after xboard's "protover" line that
+        follows "xboard". The commands print nothing, so the test sees the session it wrote. An
+        engine started any other way keeps one thread and Classic."""
         buf = self._opening + data
         start = len(self._opening)   # where data begins in buf; no newline lies before it
         pos = 0
@@ -92,13 +120,13 @@ class Engine:
             line = buf[pos:end].rstrip(b"\r")
             command = None
             if self._expecting == "first" and line in (b"uci", b"cuci"):
-                command = b"setoption name Threads value %d\n" % threads_under_test()
+                command = settings_under_test()[0]
             elif self._expecting == "first" and line in (b"xboard", b"cxboard"):
                 self._expecting = "protover"
                 pos = end + 1
                 continue
             elif self._expecting == "protover" and line.startswith(b"protover"):
-                command = b"cores %d\n" % threads_under_test()
+                command = settings_under_test()[1]
             self._opening = None
             if command is None:
                 return data
@@ -392,6 +420,7 @@ XBOARD_FEATURES = [
     'feature option="Debug -check 0"',
     'feature option="UCI_LimitStrength -check 0"',
     'feature option="UCI_Elo -spin 1850 1000 1850"',
+    'feature option="Mode -combo Classic /// Strong"',
     "feature done=1",
 ]
 
