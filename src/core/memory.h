@@ -18,7 +18,7 @@ constexpr int TABLE_MB_MIN = 1, TABLE_MB_MAX = 8192;
 #ifdef __EMSCRIPTEN__
 constexpr int TABLE_MB_START = 32;
 #else
-constexpr int TABLE_MB_START = 128;
+constexpr int TABLE_MB_START = 128 < TABLE_MB_MAX ? 128 : TABLE_MB_MAX;
 #endif
 
 // Starts loading the cache line of a table slot that will be read soon (p must lie inside
