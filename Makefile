@@ -84,7 +84,7 @@ tsan:
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target vorn
 	cd $(TSAN_BUILD) && VORN_TEST_THREADS=4 TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1" \
 	  ctest --output-on-failure --no-tests=error -j $(TSAN_TEST_JOBS) -L protocol
-	cd $(BUILD)-tsan && VORN_TEST_THREADS=4 VORN_TEST_MODE=Strong TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1" \
+	cd $(TSAN_BUILD) && VORN_TEST_THREADS=4 VORN_TEST_MODE=Strong TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1" \
 	  ctest --output-on-failure --no-tests=error -j $(TSAN_TEST_JOBS) -L protocol -R "test_threads|test_search_uci"
 
 perft-full: configure
