@@ -35,7 +35,15 @@ export class ScoreGraph {
       scales: { x: { time: false }, y: { range: [-CLIP, CLIP] } },
       axes: [
         { show: false },
-        { size: 34, values: (u, ticks) => ticks.map((t) => (t > 0 ? "+" : "") + t), splits: () => [-CLIP, -3, 0, 3, CLIP] },
+        // Mid-grey lines and labels read on the light and the dark theme alike.
+        {
+          size: 34,
+          stroke: "#8a8a8a",
+          grid: { stroke: "rgba(128,128,128,0.25)" },
+          ticks: { stroke: "rgba(128,128,128,0.4)" },
+          values: (u, ticks) => ticks.map((t) => (t > 0 ? "+" : "") + t),
+          splits: () => [-CLIP, -3, 0, 3, CLIP],
+        },
       ],
       series: [
         {},

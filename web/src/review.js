@@ -103,6 +103,8 @@ export class ReviewPanel {
   }
 
   drawButton() {
+    // The counts belong to the game reviewed: another game hides them.
+    if (!this.running && this.reviewed !== this.match.game) this.panel.hidden = true
     this.button.disabled = this.running || !this.possible
     document.body.dataset.review = this.running ? "running" : this.panel.hidden ? "" : "done"
   }
@@ -125,6 +127,7 @@ export class ReviewPanel {
     this.running = false
     document.body.dataset.reviewMs = String(Math.round(performance.now() - started))
     if (done && game === match.game) {
+      this.reviewed = game
       const { marks, counts } = summarise(done.scores, done.fens)
       done.nodes.forEach((n, i) => {
         n.score = done.scores[i]
