@@ -2,6 +2,7 @@
 // shown in the panel with an arrow per line (the best strongest) and the evaluation bar, its
 // score kept for the graph. It follows the match: a new shown position restarts the search.
 import { whiteScore } from "./analysis.js"
+import { endScore } from "./review.js"
 
 const GRAPH_MS = 250
 
@@ -49,6 +50,7 @@ export class Analyser {
     this.clear()
     if (g.legalMoves(ply).length === 0) {
       this.panel.clear("No legal moves in this position.")
+      this.bar?.set(endScore(fen))
       return
     }
     engine.search({

@@ -34,7 +34,7 @@ export function summarise(scores, fens) {
 }
 
 // The score of a position with no legal moves: mate for the other side, or a draw.
-function endScore(fen) {
+export function endScore(fen) {
   if (!inCheck(fen)) return { cp: 0 }
   return { mate: 0, winner: sideToMove(fen) === "w" ? "b" : "w" }
 }

@@ -86,6 +86,19 @@ test("sounds: a move, a capture, a check and the end each have their tones; muti
     await page.waitForFunction((n) => window.__tones.length >= n, expected.length, { timeout: 5000 })
     assert.deepEqual(await tones(), expected, `${move}: ${kind}`)
   }
+  // Low time: one warning as the person's clock passes ten seconds.
+  await page.selectOption("#time-mode", "clock")
+  await page.fill("#minutes", "0.5")
+  await page.dispatchEvent("#minutes", "change")
+  await page.fill("#increment", "0")
+  await page.dispatchEvent("#increment", "change")
+  await page.check("#instant")
+  await page.click("#new-game")
+  await typeMove(page, "e4")
+  await waitPlies(page, 2)
+  await tones()
+  await page.waitForFunction(() => window.__tones.length >= 2, null, { timeout: 40000 })
+  assert.deepEqual(await tones(), ["square 1000", "square 1000"], "low time")
   await page.click("#sound")
   assert.equal(await page.getAttribute("#sound", "aria-pressed"), "true")
   await setFen(page, "k7/8/1K6/8/8/8/8/7R w - - 0 1")
@@ -104,6 +117,7 @@ test("evaluation bar: White's share beside the board, a mate at the end", T, asy
     ["White a knight up", "r1bqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 70, 99],
     ["Black a knight up", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/R1BQKBNR w KQkq - 0 1", 1, 30],
     ["White mates", "k7/8/1K6/8/8/8/8/7R w - - 0 1", 100, 100],
+    ["Black is mated", "k6R/8/1K6/8/8/8/8/8 b - - 0 1", 100, 100],
     ["Black mates", "7r/8/8/8/8/1k6/8/K7 b - - 0 1", 0, 0],
   ]
   await analyse(page)
