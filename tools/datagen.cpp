@@ -2,10 +2,11 @@
 // of each game, with the search's score and the game's result, as training data for the
 // network (tools/train_nnue.py). One process writes one file; tools/datagen.py runs several.
 //
-//   datagen OUT GAMES [--nodes N] [--seed S] [--random-plies P] [--chess960 PERCENT] [--mode M]
+//   datagen OUT GAMES [--nodes N] [--seed S] [--random-plies P] [--chess960 PERCENT] [--mode strong]
 //
 // Each game starts from the standard position (or, PERCENT of the time, a random Chess960
-// one) and P or P+1 uniformly random legal plies, then every move is a search of N nodes.
+// one) and P or P+1 uniformly random legal plies, then every move is a search of N nodes
+// (by the Classic search, or with --mode strong the Strong one).
 // Left out: the random plies, positions in check, positions whose best move captures or
 // promotes, positions with a capture that wins material (exchange above zero), and mate
 // scores. A game ends by mate, stalemate, the draw rules, after 400 plies (drawn), or by
@@ -144,7 +145,6 @@ int main(int argc, char** argv) {
     else if (a == "--chess960") chess960_percent = std::atoi(argv[i + 1]);
     else if (a == "--mode") mode = argv[i + 1];
   }
-  (void)mode;
   rng_state = 0x9E3779B97F4A7C15ull * uint64_t(seed + 1);
   init_tables_seeded(int(seed * 7 + 1), int(seed * 13 + 5));
   static Engine e;
@@ -155,6 +155,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   e.search.hooks = &hooks;
+  if (mode && std::strcmp(mode, "strong") == 0) e.search.mode = MODE_STRONG;
   FILE* out = std::fopen(out_path, "ab");
   if (!out) {
     std::perror(out_path);

@@ -8,6 +8,14 @@ namespace vorn {
 
 extern const RootSearch STRONG_ROOT;
 
+// Whether Strong evaluates with the network (eval/nnue.h) or with the hand-written
+// evaluation; the build chooses (VORN_STRONG_NNUE).
+#if defined(VORN_STRONG_NNUE) && VORN_STRONG_NNUE
+constexpr bool STRONG_NNUE = true;
+#else
+constexpr bool STRONG_NNUE = false;
+#endif
+
 constexpr int NO_SCORE = -MATE - 1;  // a ply's static evaluation when it is in check
 
 // The order of the moves: the table's move, captures that do not lose material and queen

@@ -372,13 +372,17 @@ void clear_strong_state(Worker& w) { std::memset(&w.strong, 0, sizeof w.strong);
 
 void strong_make(Worker& w, Move move) {
   ++w.stats.node_count;
+  if (STRONG_NNUE) nnue_push(w.strong.nnue, w.pos, move);
   make_move(w.pos, move);
   prefetch_bucket(w);
 }
 
-void strong_unmake(Worker& w) { unmake_move(w.pos); }
+void strong_unmake(Worker& w) {
+  unmake_move(w.pos);
+  if (STRONG_NNUE) nnue_pop(w.strong.nnue);
+}
 
-int strong_evaluate(Worker& w) { return evaluate(w, -MATE, MATE); }
+int strong_evaluate(Worker& w) { return STRONG_NNUE ? nnue_evaluate(w.strong.nnue, w.pos) : evaluate(w, -MATE, MATE); }
 
 int strong_search_pv(Worker& w, int alpha, int beta, int ply, int depth) {
   return search_strong<true>(w, alpha, beta, ply, depth, false);

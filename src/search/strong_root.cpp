@@ -127,6 +127,7 @@ ScoredMove* strong_iteration(Worker& w, int depth, uint64_t& last_count) {
 
 void strong_begin(Worker& w) {
   StrongState& st = w.strong;
+  if (STRONG_NNUE) nnue_reset(st.nnue, w.pos);
   // The stack: no ply before the root has an evaluation, a move or an exclusion.
   for (StrongPly& p : st.stack) {
     p.static_eval = NO_SCORE;

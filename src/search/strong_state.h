@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/types.h"
+#include "eval/nnue.h"
 
 namespace vorn {
 
@@ -39,6 +40,7 @@ struct StrongState {
   int last_score;
   int64_t soft_ms;  // an iteration does not begin past this (scaled by the stability)
   int64_t hard_base;  // the budget as allocated, to see what a ponder hit added
+  NnueStack nnue;     // the network's accumulators along the line searched
 };
 
 }  // namespace vorn
