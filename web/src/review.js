@@ -156,6 +156,9 @@ export class ReviewPanel {
       r.dataset.mark = mark
       return r
     })
-    this.table.replaceChildren(head, ...rows)
+    const caption = document.createElement("caption")
+    caption.textContent = `Depth ${this.depth}; marked by the mover's drop in winning chances: ` +
+      MARKS.slice().reverse().map(([, at, glyph]) => `${glyph} from ${Math.round(at * 100)}%`).join(", ")
+    this.table.replaceChildren(caption, head, ...rows)
   }
 }

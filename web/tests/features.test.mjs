@@ -255,6 +255,7 @@ test("game review of a 40-move game: progress, marks in the list and on the grap
     const marked = await page.$$eval("#move-list .move[class*=mark-]", (ms) => ms.map((m) => m.dataset.ply))
     assert.equal(marked.length, total)
     assert.equal(Number(await page.getAttribute("#graph", "data-marks")), total, "each mark on the graph")
+    if (marked.length) await page.click(`#move-list .move[data-ply="${marked[0]}"]`)
     await shot(page, `review-${width}x${height}.png`)
   }
 })
