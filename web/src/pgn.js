@@ -1,6 +1,6 @@
 // Games in and out as PGN, with their variations, comments and NAGs. @mliebelt/pgn-parser reads
 // the text; the moves are replayed through the page's own rules, Chess960 castling included.
-import { parseGame } from "@mliebelt/pgn-parser"
+import { parseGames } from "@mliebelt/pgn-parser"
 import { SEVEN_TAG_ROSTER } from "chess.js"
 import { Game } from "./game.js"
 import { START_FEN, findMove, fenError, legalMoves, sideToMove, fullMoveNumber } from "./rules.js"
@@ -100,11 +100,13 @@ export function pgnToGame(text) {
   if (!text.trim()) throw new Error("the box is empty")
   let tree
   try {
-    tree = parseGame(text.trim())
+    // A file of several games gives its first.
+    tree = parseGames(text.trim())[0]
   } catch (e) {
     const at = e.location?.start
     throw new Error(at ? `it cannot be read at line ${at.line}, column ${at.column}` : "it cannot be read")
   }
+  if (!tree) throw new Error("it has no game")
   const headers = {}
   for (const [k, v] of Object.entries(tree.tags || {})) {
     if (k === "messages") continue

@@ -82,3 +82,10 @@ test("a PGN that cannot be read or has an illegal move is refused with the reaso
   ]
   for (const [text, reason] of cases) assert.throws(() => pgnToGame(text), reason, JSON.stringify(text))
 })
+
+test("a file of several games gives its first", () => {
+  const { game, headers } = pgnToGame('[Event "a"]\n\n1. e4 e5 1-0\n\n[Event "b"]\n\n1. d4 d5 0-1\n')
+  assert.equal(headers.Event, "a")
+  assert.deepEqual(mainLine(game), ["e4", "e5"])
+  assert.equal(game.result.result, "1-0")
+})
