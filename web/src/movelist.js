@@ -14,7 +14,7 @@ function moveSpan(game, n, className, text, onPick) {
   span.textContent = text
   if (n.mark) {
     span.classList.add(`mark-${n.mark}`)
-    span.title = n.mark
+    span.title = n.better ? `${n.mark}: ${n.better} was better` : n.mark
     const glyph = document.createElement("sup")
     glyph.className = "glyph"
     glyph.textContent = markGlyph(n.mark)

@@ -4,6 +4,7 @@ import { parseGames } from "@mliebelt/pgn-parser"
 import { SEVEN_TAG_ROSTER } from "chess.js"
 import { Game } from "./game.js"
 import { START_FEN, findMove, fenError, legalMoves, sideToMove, fullMoveNumber } from "./rules.js"
+import { markNag } from "./review.js"
 
 const ROSTER = Object.keys(SEVEN_TAG_ROSTER)
 
@@ -14,6 +15,9 @@ function today() {
 }
 
 const comment = (text) => `{${text.replace(/[{}]/g, "")}}`
+
+// "Mistake: Nf3 was better", for a move the review marked.
+const markNote = (n) => `${n.mark[0].toUpperCase()}${n.mark.slice(1)}${n.better ? `: ${n.better} was better` : ""}`
 
 // The movetext of the tree from `first` on: its moves, each one's NAGs and comment, and after a
 // move of the main line of its parent the other choices there, in parentheses.
@@ -28,10 +32,14 @@ function movetext(first, fenBefore, words) {
     const number = fullMoveNumber(fen)
     // A move number stays on one line with its move.
     const prefix = sideToMove(fen) === "w" ? `${number}. ` : force ? `${number}... ` : ""
-    words.push(prefix + n.move.san + n.nags.map((k) => ` $${k}`).join(""))
+    // A review's mark goes out as its NAG and a comment where the move has no NAG of its own.
+    const reviewed = n.mark && !n.nags.length
+    const nags = reviewed ? [markNag(n.mark)] : n.nags
+    words.push(prefix + n.move.san + nags.map((k) => ` $${k}`).join(""))
     force = false
-    if (n.comment) {
-      words.push(comment(n.comment))
+    const note = [n.comment, reviewed ? markNote(n) : ""].filter(Boolean).join(" ")
+    if (note) {
+      words.push(comment(note))
       force = true
     }
     const siblings = n.parent.children

@@ -3,13 +3,18 @@
 // a mistake from 0.20, a blunder from 0.30.
 import { whiteChance } from "./chances.js"
 import { whiteScore } from "./analysis.js"
-import { inCheck, legalMoves, sideToMove } from "./rules.js"
+import { inCheck, legalMoves, sideToMove, findMove } from "./rules.js"
 
 export const REVIEW_DEPTH = 10
-export const MARKS = [["blunder", 0.3, "??"], ["mistake", 0.2, "?"], ["inaccuracy", 0.1, "?!"]]
+export const MARKS = [["blunder", 0.3, "??", 4], ["mistake", 0.2, "?", 2], ["inaccuracy", 0.1, "?!", 6]]
 
 export function markGlyph(mark) {
   return MARKS.find(([m]) => m === mark)?.[2] ?? ""
+}
+
+// The NAG of a mark ($6 ?!, $2 ?, $4 ??), for the PGN.
+export function markNag(mark) {
+  return MARKS.find(([m]) => m === mark)?.[3]
 }
 
 // The mark of a move by `mover` from the scores (White's side) before and after it, or null.
@@ -48,20 +53,23 @@ export function reviewGame(engine, game, { depth = REVIEW_DEPTH, onProgress = ()
   const ucis = game.line.map((n) => n.move.uci)
   const total = nodes.length
   const scores = []
+  const bests = [] // the search's best move (UCI) in each position
   return new Promise((resolve) => {
     const next = (ply) => {
       if (ply === total) {
-        resolve({ nodes, fens, scores })
+        resolve({ nodes, fens, scores, bests })
         return
       }
       const fen = fens[ply]
       if (legalMoves(fen, game.chess960).length === 0) {
         scores.push(endScore(fen))
+        bests.push(null)
         onProgress(ply + 1, total)
         next(ply + 1)
         return
       }
       let last = null
+      let best = null
       engine.search({
         options: { UCI_Chess960: game.chess960, MultiPV: 1, UCI_LimitStrength: false },
         newGame: ply === 0,
@@ -69,11 +77,15 @@ export function reviewGame(engine, game, { depth = REVIEW_DEPTH, onProgress = ()
         moves: ucis.slice(0, ply),
         go: `depth ${depth}`,
         onInfo: (info) => {
-          if (info.score && info.pv && (info.multipv || 1) === 1 && !info.score.bound) last = info.score
+          if (info.score && info.pv && (info.multipv || 1) === 1 && !info.score.bound) {
+            last = info.score
+            best = info.pv[0]
+          }
         },
         onStopped: () => resolve(null),
         onDone: () => {
           scores.push(whiteScore(last, fen))
+          bests.push(best)
           onProgress(ply + 1, total)
           next(ply + 1)
         },
@@ -132,6 +144,10 @@ export class ReviewPanel {
       done.nodes.forEach((n, i) => {
         n.score = done.scores[i]
         n.mark = marks[i]
+        // What the search preferred where a move was marked.
+        const best = marks[i] && done.bests[i - 1]
+        const move = best && findMove(legalMoves(done.fens[i - 1], game.chess960), best, game.chess960)
+        n.better = move && move.uci !== n.move.uci ? move.san : null
       })
       this.drawCounts(counts)
       match.changed({ position: false })

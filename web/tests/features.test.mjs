@@ -256,6 +256,12 @@ test("game review of a 40-move game: progress, marks in the list and on the grap
     assert.equal(marked.length, total)
     assert.equal(Number(await page.getAttribute("#graph", "data-marks")), total, "each mark on the graph")
     if (marked.length) await page.click(`#move-list .move[data-ply="${marked[0]}"]`)
+    if (width === 1366) {
+      // The marks go out in the PGN as NAGs, with a comment naming the move preferred.
+      await page.click("#pgn-copy")
+      const movetext = (await page.inputValue("#pgn-input")).split("\n\n")[1]
+      assert.equal((movetext.match(/ \$[246] \{(Inaccuracy|Mistake|Blunder)\b/g) || []).length, total)
+    }
     await shot(page, `review-${width}x${height}.png`)
   }
 })
