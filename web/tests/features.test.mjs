@@ -151,10 +151,14 @@ test("analysis board: lines 1-5 with an arrow each, a line's moves played by a c
   }
   assert.equal(await page.locator("#board .arrow-pv1").count(), 1, "the best line's arrow is the strongest")
   // The third move of the best line: three moves into the game, and that position shown.
-  const line = page.locator('#analysis .line[data-multipv="1"] .pv-move')
   await page.waitForFunction(() => document.querySelectorAll('#analysis .line[data-multipv="1"] .pv-move').length >= 3)
-  const sans = (await line.allTextContents()).slice(0, 3).map((t) => t.replace(/^\d+\.+\s*/, "").replace(/\u2011/g, "-"))
-  await line.nth(2).dispatchEvent("pointerdown", { button: 0 })
+  // Read and pressed at once: the lines are redrawn as the search deepens.
+  const texts = await page.evaluate(() => {
+    const moves = [...document.querySelectorAll('#analysis .line[data-multipv="1"] .pv-move')]
+    moves[2].dispatchEvent(new PointerEvent("pointerdown", { button: 0, bubbles: true, cancelable: true }))
+    return moves.slice(0, 3).map((m) => m.textContent)
+  })
+  const sans = texts.map((t) => t.replace(/^\d+\.+\s*/, "").replace(/\u2011/g, "-"))
   await page.waitForFunction(() => document.body.dataset.plies === "3")
   assert.deepEqual(await moveList(page), sans)
   const chess = new Chess("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3")
@@ -292,9 +296,8 @@ test("human pace at a rated level: a varying wait from its clock, none when inst
     await typeMove(page, chess.moves().includes(move) ? move : chess.moves()[0])
     await waitPlies(page, 2 * i + 2)
     waits.push(Number(await page.getAttribute("body", "data-pace-ms")))
-    assert.ok(Number(await page.getAttribute("body", "data-reply-ms")) <= 2000 + 500, "within its share")
   }
-  assert.ok(waits.every((w) => w > 0), `waits ${waits}`)
+  assert.ok(waits.every((w) => w > 0 && w <= 2000), `waits within the 2 s a move: ${waits}`)
   assert.ok(new Set(waits).size > 1, `the waits vary: ${waits}`)
   await page.check("#instant")
   await newGame(page, { color: "w", level: await lowestLevel(page), seconds: 2 })
