@@ -7,7 +7,7 @@ import fs from "node:fs"
 import path from "node:path"
 import { fileURLToPath } from "node:url"
 import { Chess } from "chess.js"
-import { startServer, openBrowser, openPage, moveList, waitPlies, newGame, shot } from "./harness.mjs"
+import { startServer, openBrowser, openPage, moveList, waitPlies, newGame, shot, clickSquare } from "./harness.mjs"
 
 const here = path.dirname(fileURLToPath(import.meta.url))
 const GAME_40 = fs.readFileSync(path.join(here, "data/vorn-40.pgn"), "utf8")
@@ -326,8 +326,19 @@ test("dark theme from the system, and a choice of board colours that lasts", T, 
   await shot(dark.page, "dark-1366x768.png")
 })
 
-test("accessibility: named squares and buttons, a keyboard cursor, Vorn's moves announced", T, async () => {
+test("accessibility: named squares and buttons, a keyboard cursor, Vorn's moves and the result announced", T, async () => {
   const { page } = await open()
+  // The promotion dialog is out of the accessibility tree until it opens, and again once closed.
+  assert.equal(await page.getByRole("dialog").count(), 0, "no promotion dialog while it is closed")
+  await setFen(page, "8/4P1k1/8/8/8/8/8/4K3 w - - 0 1")
+  await clickSquare(page, "e7")
+  await clickSquare(page, "e8")
+  await page.waitForSelector('.promotion-dialog-button[data-piece="wq"]')
+  assert.equal(await page.getByRole("dialog").count(), 1, "the open dialog")
+  await page.click('.promotion-dialog-button[data-piece="wq"]')
+  await page.waitForSelector('#move-list .move[data-ply="1"]')
+  assert.equal(await page.getByRole("dialog").count(), 0, "closed again")
+  // A game played from the keyboard.
   await page.check("#instant")
   await newGame(page, { color: "w", level: await lowestLevel(page), seconds: 1 })
   await waitPlies(page, 0)
@@ -337,24 +348,23 @@ test("accessibility: named squares and buttons, a keyboard cursor, Vorn's moves 
   for (const name of ["First position", "Previous move", "Next move", "Last move"]) {
     assert.equal(await page.getByRole("button", { name, exact: true }).count(), 1, name)
   }
-  assert.equal(await page.getByRole("dialog").count(), 0, "no promotion dialog while it is closed")
-  // The keyboard: Tab onto the board, the cursor from a1 to e2, Enter, up two, Enter.
+  // Tab onto the board, the cursor from a1 to e2, Enter, up two, Enter.
   await page.locator("#board svg.cm-chessboard").focus()
   for (const key of ["ArrowRight", "ArrowRight", "ArrowRight", "ArrowRight", "ArrowUp", "Enter", "ArrowUp", "ArrowUp", "Enter"]) {
     await page.keyboard.press(key)
   }
   await waitPlies(page, 2)
   assert.equal((await moveList(page))[0], "e4")
-  const said = await page.locator("#announce").textContent()
-  assert.equal(said, `Vorn plays ${(await moveList(page))[1]}`)
+  assert.equal(await page.locator("#announce").textContent(), `Vorn plays ${(await moveList(page))[1]}`)
   assert.equal(await page.getAttribute("#announce", "aria-live"), "polite")
-  // The result too: a mate played from a position.
-  await setFen(page, "k7/8/1K6/8/8/8/8/7R w - - 0 1")
-  await page.click("#play-from-here")
-  await typeMove(page, "Rh8#")
-  await page.waitForFunction(() => /Game over/.test(document.querySelector("#announce").textContent), null, { timeout: 5000 })
+  // The result: a mate played in a game from a position, on a page of its own.
+  const other = (await open()).page
+  await setFen(other, "k7/8/1K6/8/8/8/8/7R w - - 0 1")
+  await other.click("#play-from-here")
+  await typeMove(other, "Rh8#")
+  await other.waitForFunction(() => /Game over/.test(document.querySelector("#announce").textContent), null, { timeout: 5000 })
     .catch(() => {})
-  assert.equal(await page.locator("#announce").textContent(), "Game over: 1-0, checkmate")
+  assert.equal(await other.locator("#announce").textContent(), "Game over: 1-0, checkmate")
 })
 
 test("offline: the site is kept after the first visit and a reload works without the network", T, async () => {
