@@ -31,9 +31,7 @@ enum SearchMode : int { MODE_CLASSIC = 0, MODE_STRONG = 1 };
 struct Search {
   SearchLimits limits;
   int64_t node_limit;  // in force for this search: the nodes limit, or a level's cap under it
-  Strength strength;     // the settings, kept from one search to the next
-  StrengthPlan plan;     // what they make of the running search (set by search_root)
-  SettledLines settled;  // below full strength, the lines the move is chosen from
+  Strength strength;  // the settings, kept from one search to the next
   SearchMode mode;     // the Mode option
   SearchMode running;  // the mode of the search under way, fixed at its start for every worker
   int64_t start_time;  // monotonic milliseconds
@@ -51,6 +49,11 @@ struct Search {
   HelperPool* helpers;    // the helper threads (search/threads.h); null: the main worker alone
   const SearchHooks* hooks;
   void* front;  // handed to every hook
+  // What the strength settings make of the running search (set by search_root), and
+  // below full strength the lines its move is chosen from; last, so that the fields
+  // every node reads stay close together.
+  StrengthPlan plan;
+  SettledLines settled;
 };
 
 // What differs between the modes at the root: one pass over the root moves at a depth
