@@ -249,7 +249,7 @@ test("game review of a 40-move game: progress, marks in the list and on the grap
       await shot(page, "review-progress-1366x768.png")
     }
     await page.waitForSelector("body[data-review=done]", { timeout: 170000 })
-    if (width === 1366) t.diagnostic(`review of 80 positions at the default depth: ${await page.getAttribute("body", "data-review-ms")} ms`)
+    if (width === 1366) t.diagnostic(`review of the 81 positions at the default depth: ${await page.getAttribute("body", "data-review-ms")} ms`)
     assert.equal(await page.locator("#review-progress").evaluate((p) => p.value), 1)
     const counts = await page.$$eval("#review-counts tr[data-mark]", (rows) =>
       rows.map((r) => [r.dataset.mark, Number(r.cells[1].textContent), Number(r.cells[2].textContent)]))
