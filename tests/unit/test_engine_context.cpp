@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "board/fen.h"
@@ -232,6 +233,37 @@ TEST(OptionTable, SpinsAreHeldInTheirRangeAndCombosMatchByBeginning) {
   EXPECT_EQ(combo_index(mode, "Strong"), 1);
   EXPECT_EQ(combo_index(mode, "Str"), -1);
   EXPECT_EQ(combo_index(mode, "classic"), -1);
+}
+
+TEST(OptionTable, UciSetsCombosByNameAndChecksByTrueOrFalse) {
+  Engine& e = fresh_engine();
+  struct Case {
+    const char* line;  // the words after "setoption"
+    int accepted, used;
+    SearchMode mode;
+    int limited;
+  } cases[] = {
+      {"name Mode value Strong", 1, 4, MODE_STRONG, 0},
+      {"name Mode value Weak", 0, 4, MODE_STRONG, 0},  // no such choice: refused
+      {"name Mode value Classic", 1, 4, MODE_CLASSIC, 0},
+      {"name Mode", 0, 2, MODE_CLASSIC, 0},
+      {"name UCI_LimitStrength value true", 1, 4, MODE_CLASSIC, 1},
+      {"name UCI_LimitStrength value maybe", 1, 4, MODE_CLASSIC, 1},  // neither word: no change
+      {"name UCI_LimitStrength value false", 1, 4, MODE_CLASSIC, 0},
+      {"name UCI_LimitStrength", 0, 2, MODE_CLASSIC, 0},
+  };
+  for (const Case& c : cases) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s", c.line);
+    char* words[8];
+    int count = 0;
+    for (char* w = std::strtok(text, " "); w && count < 8; w = std::strtok(nullptr, " ")) words[count++] = w;
+    int used = -1;
+    EXPECT_EQ(uci_setoption(e, words, count, &used), c.accepted) << c.line;
+    EXPECT_EQ(used, c.used) << c.line;
+    EXPECT_EQ(e.search.mode, c.mode) << c.line;
+    EXPECT_EQ(e.search.strength.limited, c.limited) << c.line;
+  }
 }
 
 TEST(OptionTable, UciAndXboardNamesMatchTheirOwnWay) {

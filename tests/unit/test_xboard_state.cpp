@@ -369,6 +369,22 @@ TEST(XboardFeatures, OptionsAndRejectedFeatures) {
   EXPECT_EQ(g.e.worker.caches.pawn.size_mb, 2);
   EXPECT_EQ(g.e.search.tt.size_mb, 4);
 
+  // A combo takes one of its choices by name, a spin is held in its range; anything else is ignored.
+  struct Case {
+    const char* line;
+    SearchMode mode;
+    int elo;
+  } cases[] = {
+      {"option Mode=Strong", MODE_STRONG, ELO_MAX},   {"option Mode=Nonsense", MODE_STRONG, ELO_MAX},
+      {"option Mode=Classic", MODE_CLASSIC, ELO_MAX}, {"option UCI_Elo=5", MODE_CLASSIC, ELO_MIN},
+      {"option UCI_Elo=x", MODE_CLASSIC, ELO_MIN},    {"option UCI_Elo=99999", MODE_CLASSIC, ELO_MAX},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(g.send(c.line), "") << c.line;
+    EXPECT_EQ(g.e.search.mode, c.mode) << c.line;
+    EXPECT_EQ(g.e.search.strength.elo, c.elo) << c.line;
+  }
+
   EXPECT_EQ(g.send("rejected san"), "# Feature \"san\" is essential for Vorn 0.9.2 beta XR to work correctly.\n");
   EXPECT_EQ(g.send("rejected sigterm"),
             "# Feature \"sigterm\" is essential for Vorn 0.9.2 beta XR to work correctly.\n");
