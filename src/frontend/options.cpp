@@ -104,7 +104,7 @@ constexpr OptionSpec rows[] = {
      .resource = OptionResource::THREADS, .apply = start_threads},
     {.uci_name = "UCI_LimitStrength", .xboard_name = "UCI_LimitStrength", .kind = OptionKind::CHECK,
      .apply = set_limit_strength},
-    {.uci_name = "UCI_Elo", .xboard_name = "UCI_Elo", .kind = OptionKind::SPIN, .default_value = ELO_MAX,
+    {.uci_name = "UCI_Elo", .xboard_name = "UCI_Elo", .kind = OptionKind::SPIN, .default_value = CLASSIC_ELO_TOP,
      .min = ELO_MIN, .max = ELO_MAX, .apply = set_elo},
     {.uci_name = "Mode", .xboard_name = "Mode", .kind = OptionKind::COMBO, .values = modes, .apply = set_mode},
 };

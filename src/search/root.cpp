@@ -136,8 +136,9 @@ int iterate(Worker& w) {
   Search& s = *w.search;
   const SearchLimits& limits = s.limits;
   Position& pos = w.pos;
-  // The option may change while the search runs; the helpers read the mode it began with.
-  s.running = s.mode;
+  // With the strength limit on, the level decides the mode. The option may change while
+  // the search runs; the helpers read the mode it began with.
+  s.running = s.plan.alone ? (s.plan.strong ? MODE_STRONG : MODE_CLASSIC) : s.mode;
   const RootSearch& mode = root_search_for(s);
   begin_search(w);
   next_search_sequence(s.tt);

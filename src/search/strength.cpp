@@ -19,10 +19,16 @@ struct LevelRow {
 };
 constexpr LevelRow LEVEL_ROWS[] = {
     {ELO_MIN, 1700, 25, 170}, {1200, 3200, 20, 135}, {1400, 9000, 15, 100},      {1600, 30000, 10, 80},
-    {1800, 220000, 6, 60},    {ELO_MAX, 800000, 3, 30},
+    {1800, 220000, 6, 60},    {CLASSIC_ELO_TOP, 800000, 3, 30},
 };
 constexpr int ROW_COUNT = int(sizeof LEVEL_ROWS / sizeof LEVEL_ROWS[0]);
-static_assert(LEVEL_ROWS[0].elo == ELO_MIN && LEVEL_ROWS[ROW_COUNT - 1].elo == ELO_MAX);
+static_assert(LEVEL_ROWS[0].elo == ELO_MIN && LEVEL_ROWS[ROW_COUNT - 1].elo == CLASSIC_ELO_TOP);
+// The levels of the Strong search, from Classic's top to Strong's.
+constexpr LevelRow STRONG_ROWS[] = {
+    {CLASSIC_ELO_TOP, 25000, 6, 60}, {2100, 150000, 4, 40}, {ELO_MAX, 1500000, 3, 30},
+};
+constexpr int STRONG_ROW_COUNT = int(sizeof STRONG_ROWS / sizeof STRONG_ROWS[0]);
+static_assert(STRONG_ROWS[0].elo == CLASSIC_ELO_TOP && STRONG_ROWS[STRONG_ROW_COUNT - 1].elo == ELO_MAX);
 
 // A weak player misses a mate in one now and then; from this level on it never does.
 constexpr int MATE_SEEN_FROM = 1100;
@@ -48,10 +54,13 @@ int clamp_score(int score) { return score > SCORE_CLAMP ? SCORE_CLAMP : score < 
 LevelParameters level_parameters(int elo) {
   if (elo < ELO_MIN) elo = ELO_MIN;
   if (elo > ELO_MAX) elo = ELO_MAX;
+  const bool strong = elo > CLASSIC_ELO_TOP;
+  const LevelRow* rows = strong ? STRONG_ROWS : LEVEL_ROWS;
+  const int count = strong ? STRONG_ROW_COUNT : ROW_COUNT;
   int k = 0;
-  while (k + 2 < ROW_COUNT && LEVEL_ROWS[k + 1].elo <= elo) ++k;
-  const LevelRow& a = LEVEL_ROWS[k];
-  const LevelRow& b = LEVEL_ROWS[k + 1];
+  while (k + 2 < count && rows[k + 1].elo <= elo) ++k;
+  const LevelRow& a = rows[k];
+  const LevelRow& b = rows[k + 1];
   const double t = double(elo - a.elo) / double(b.elo - a.elo);
   LevelParameters p;
   p.nodes = int64_t(std::exp(std::log(double(a.nodes)) * (1 - t) + std::log(double(b.nodes)) * t));
@@ -66,7 +75,9 @@ LevelParameters level_parameters(int elo) {
 StrengthPlan plan_strength(const Strength& s) {
   StrengthPlan plan{};
   plan.alone = s.limited != 0;
-  plan.weaker = s.limited && s.elo < ELO_MAX;
+  // Each search's full strength is a level of its own.
+  plan.weaker = s.limited && s.elo < ELO_MAX && s.elo != CLASSIC_ELO_TOP;
+  plan.strong = s.limited && s.elo > CLASSIC_ELO_TOP;
   plan.level = level_parameters(s.elo);
   plan.node_cap = plan.level.nodes * NODE_CAP_FACTOR;
   return plan;

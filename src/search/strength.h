@@ -8,10 +8,13 @@
 
 namespace vorn {
 
-// The UCI_Elo range. The top is full-strength Vorn on the scale the levels are calibrated on
-// (tools/calibrate_elo.py); a limited search at the top plays at full strength on one thread.
+// The UCI_Elo range, on the scale the levels are calibrated on (tools/calibrate_elo.py).
+// Classic's levels reach its full strength, at CLASSIC_ELO_TOP; the levels above it play
+// the Strong search, and the top is Strong's full strength. A limited search at either
+// full strength plays it on one thread.
 constexpr int ELO_MIN = 1000;
-constexpr int ELO_MAX = 1850;
+constexpr int CLASSIC_ELO_TOP = 1850;
+constexpr int ELO_MAX = 2350;
 
 // Root moves whose scores a limited search keeps, to choose among.
 constexpr int STRENGTH_LINES = 4;
@@ -38,7 +41,8 @@ LevelParameters level_parameters(int elo);
 // What the settings make of one search, settled once at its start.
 struct StrengthPlan {
   bool alone;   // the limit is on: the search runs on one thread, at the top level too
-  bool weaker;  // below the top level: the level's budget, its quick reply and the choice apply
+  bool weaker;  // below full strength: the level's budget, its quick reply and the choice apply
+  bool strong;  // the level is above Classic's: the Strong search plays it
   LevelParameters level;  // the level's parameters (when weaker)
   int64_t node_cap;       // the most nodes the search may take (its budget can end an iteration late)
 };

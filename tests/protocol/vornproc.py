@@ -419,7 +419,7 @@ XBOARD_FEATURES = [
     'feature option="Pawn_Info_Cache_MB -spin 1 1 8192"',
     'feature option="Debug -check 0"',
     'feature option="UCI_LimitStrength -check 0"',
-    'feature option="UCI_Elo -spin 1850 1000 1850"',
+    'feature option="UCI_Elo -spin 1850 1000 2350"',
     'feature option="Mode -combo Classic /// Strong"',
     "feature done=1",
 ]

@@ -38,8 +38,11 @@ struct Settled {
 }  // namespace
 
 TEST(Strength, LevelsGrowStrongerWithTheRating) {
+  // Within each search's levels: Classic's up to its top, then Strong's (nodes of the two
+  // searches are not comparable).
   LevelParameters previous = level_parameters(ELO_MIN);
   for (int elo = ELO_MIN + 10; elo <= ELO_MAX; elo += 10) {
+    if (elo == CLASSIC_ELO_TOP + 10) previous = level_parameters(CLASSIC_ELO_TOP + 1);
     const LevelParameters p = level_parameters(elo);
     EXPECT_GE(p.nodes, previous.nodes) << elo;
     EXPECT_LE(p.spread, previous.spread) << elo;
@@ -73,21 +76,26 @@ TEST(Strength, MateFoundIsPlayed) {
 }
 
 TEST(Strength, PlanSettlesTheLimitAgainstTheLevel) {
-  // With the limit on the search runs alone at every level; only below the top is it weaker.
+  // With the limit on the search runs alone at every level; it is weaker except at the full
+  // strength of Classic and of Strong, and Strong plays the levels above Classic's top.
   struct Case {
     int limited, elo;
-    bool alone, weaker;
+    bool alone, weaker, strong;
   } cases[] = {
-      {0, ELO_MIN, false, false},
-      {0, ELO_MAX, false, false},
-      {1, ELO_MIN, true, true},
-      {1, ELO_MAX - 1, true, true},
-      {1, ELO_MAX, true, false},
+      {0, ELO_MIN, false, false, false},
+      {0, ELO_MAX, false, false, false},
+      {1, ELO_MIN, true, true, false},
+      {1, CLASSIC_ELO_TOP - 1, true, true, false},
+      {1, CLASSIC_ELO_TOP, true, false, false},
+      {1, CLASSIC_ELO_TOP + 1, true, true, true},
+      {1, ELO_MAX - 1, true, true, true},
+      {1, ELO_MAX, true, false, true},
   };
   for (const Case& c : cases) {
     const StrengthPlan plan = plan_strength(Strength{c.limited, c.elo, 0});
     EXPECT_EQ(plan.alone, c.alone) << c.limited << " " << c.elo;
     EXPECT_EQ(plan.weaker, c.weaker) << c.limited << " " << c.elo;
+    EXPECT_EQ(plan.strong, c.strong) << c.limited << " " << c.elo;
     EXPECT_EQ(plan.level.nodes, level_parameters(c.elo).nodes) << c.elo;
     EXPECT_GT(plan.node_cap, plan.level.nodes) << c.elo;
   }
