@@ -54,7 +54,7 @@ export class Analyser {
       return
     }
     engine.search({
-      options: { UCI_Chess960: g.chess960, MultiPV: this.lines(), UCI_LimitStrength: false },
+      options: { UCI_Chess960: g.chess960, MultiPV: this.lines(), UCI_LimitStrength: false, Mode: "Strong" },
       newGame: this.match.takeFresh(),
       fen: g.startFen,
       moves: g.ucisTo(ply),

@@ -132,7 +132,8 @@ export class Match extends EventTarget {
     let last = null
     const { level } = this.terms
     const limited = level !== "full" && this.engine.has("UCI_LimitStrength")
-    const options = { UCI_Chess960: g.chess960, MultiPV: 1, UCI_LimitStrength: limited }
+    // Full strength is the Strong search; a level chooses its own.
+    const options = { UCI_Chess960: g.chess960, MultiPV: 1, UCI_LimitStrength: limited, Mode: "Strong" }
     if (limited) options.UCI_Elo = level
     const asked = performance.now()
     // At a rated level, unless instant replies are asked for, the reply waits a human's time.
@@ -300,7 +301,7 @@ export class Match extends EventTarget {
     if (!this.engine || !this.opponent || g.result || this.thinking || this.analysing || !this.canMove()) return false
     const node = g.shownNode
     this.engine.search({
-      options: { UCI_Chess960: g.chess960, MultiPV: 1, UCI_LimitStrength: false },
+      options: { UCI_Chess960: g.chess960, MultiPV: 1, UCI_LimitStrength: false, Mode: "Strong" },
       newGame: this.takeFresh(),
       fen: g.startFen,
       moves: g.ucisTo(g.moves.length),

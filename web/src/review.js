@@ -71,7 +71,7 @@ export function reviewGame(engine, game, { depth = REVIEW_DEPTH, onProgress = ()
       let last = null
       let best = null
       engine.search({
-        options: { UCI_Chess960: game.chess960, MultiPV: 1, UCI_LimitStrength: false },
+        options: { UCI_Chess960: game.chess960, MultiPV: 1, UCI_LimitStrength: false, Mode: "Strong" },
         newGame: ply === 0,
         fen: game.startFen,
         moves: ucis.slice(0, ply),
