@@ -301,7 +301,8 @@ export class Match extends EventTarget {
     if (!this.engine || !this.opponent || g.result || this.thinking || this.analysing || !this.canMove()) return false
     const node = g.shownNode
     this.engine.search({
-      options: { UCI_Chess960: g.chess960, MultiPV: 1, UCI_LimitStrength: false, Mode: "Strong" },
+      // A hint stays the short Classic search it always was.
+      options: { UCI_Chess960: g.chess960, MultiPV: 1, UCI_LimitStrength: false, Mode: "Classic" },
       newGame: this.takeFresh(),
       fen: g.startFen,
       moves: g.ucisTo(g.moves.length),

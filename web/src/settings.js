@@ -47,7 +47,7 @@ export function controlText(control) {
 function offeredLevels(engine) {
   const opt = engine?.options.get("UCI_Elo")
   // Full strength is played by the Strong search where the engine has one.
-  const full = engine?.has("Mode") ? "Full strength, Strong search" : "Full strength"
+  const full = engine?.has("Mode") ? "Strong" : "Full strength"
   const levels = [{ value: "full", text: opt?.max ? `${full} (about ${opt.max})` : full }]
   if (opt && opt.min !== undefined && opt.max !== undefined && engine.has("UCI_LimitStrength")) {
     for (let elo = opt.min; elo < opt.max; elo += LEVEL_STEP) levels.push({ value: String(elo), text: `Elo ${elo}` })
