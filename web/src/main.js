@@ -30,6 +30,7 @@ const board = new BoardView($("board"), {
 const graph = new ScoreGraph($("graph"), { onPick: (ply) => match.show(ply) })
 const view = new GameView({ match, board, graph, onPick: (node) => match.select(node) })
 const bar = new EvalBar($("eval-bar"))
+bar.setOrientation(board.orientation)
 const panel = new AnalysisPanel($("analysis"), { onPick: (moves) => match.playLine(moves) })
 const analyser = new Analyser({ match, panel, board, graph, checkbox: $("analyse"), bar, lines: () => form.values.lines })
 const io = new GameIO({ match, say, pgnBox: $("pgn-input") })
@@ -82,7 +83,10 @@ match.addEventListener("change", () => {
   if (hash !== location.hash) history.replaceState(null, "", hash || location.pathname + location.search)
 })
 match.addEventListener("tick", () => view.drawClocks())
-match.addEventListener("orientation", (e) => board.setOrientation(e.detail.color))
+match.addEventListener("orientation", (e) => {
+  board.setOrientation(e.detail.color)
+  bar.setOrientation(e.detail.color)
+})
 
 function newGame() {
   form.read()
@@ -96,6 +100,7 @@ $("new-game").addEventListener("click", newGame)
 $("take-back").addEventListener("click", () => match.takeBack())
 $("flip").addEventListener("click", async () => {
   await board.flip()
+  bar.setOrientation(board.orientation)
   view.drawClocks()
 })
 $("resign").addEventListener("click", () => match.resign())

@@ -136,6 +136,19 @@ test("evaluation bar: White's share beside the board, a mate at the end", T, asy
   const bar = await page.locator("#eval-bar").boundingBox()
   const board = await page.locator("#board").boundingBox()
   assert.ok(bar.x + bar.width <= board.x && Math.abs(bar.height - board.height) < 2, "beside the board, as tall")
+  // White's part is at White's side of the board: the bottom, or the top once the board is turned.
+  const whiteAt = (end) => page.waitForFunction((end) => {
+    const bar = document.querySelector("#eval-bar").getBoundingClientRect()
+    const white = document.querySelector("#eval-bar .white").getBoundingClientRect()
+    return Math.abs(white[end] - bar[end]) < 2
+  }, end, { timeout: 5000 })
+  await setFen(page, "r1bqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1")
+  await page.waitForFunction(() => Number(document.querySelector("#eval-bar").dataset.share) > 60, null, { timeout: 20000 })
+  await whiteAt("bottom")
+  await page.click("#flip")
+  await whiteAt("top")
+  await page.click("#flip")
+  await whiteAt("bottom")
   await analyse(page, false)
   assert.ok(await page.locator("#eval-bar").isHidden(), "gone when analysis stops")
 })
