@@ -5,7 +5,7 @@ import { whiteChance } from "./chances.js"
 import { whiteScore } from "./analysis.js"
 import { inCheck, legalMoves, sideToMove, findMove } from "./rules.js"
 
-export const REVIEW_DEPTH = 10
+export const REVIEW_DEPTH = 12
 export const MARKS = [["blunder", 0.3, "??", 4], ["mistake", 0.2, "?", 2], ["inaccuracy", 0.1, "?!", 6]]
 
 export function markGlyph(mark) {
