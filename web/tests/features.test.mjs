@@ -276,7 +276,7 @@ test("game review of a 40-move game: progress, marks in the list and on the grap
     if (width === 1366) {
       // The marks go out in the PGN as NAGs, with a comment naming the move preferred.
       await page.click("#pgn-copy")
-      const movetext = (await page.inputValue("#pgn-input")).split("\n\n")[1]
+      const movetext = (await page.inputValue("#pgn-input")).split("\n\n")[1].replace(/\s+/g, " ")
       assert.equal((movetext.match(/ \$[246] \{(Inaccuracy|Mistake|Blunder)\b/g) || []).length, total)
     }
     await shot(page, `review-${width}x${height}.png`)
