@@ -35,7 +35,12 @@ void poll_search(Worker& w, int ply) {
     if (s.input_ended || (input_waiting() && !s.hooks->dispatch_input(s.front))) s.stop = 1;
   }
   if (s.stop && (answerable || s.quit)) stop_search(w, ply);
-  if ((count & PROGRESS_INTERVAL_MASK) == 0 && s.hooks && s.hooks->progress) s.hooks->progress(s.front, w);
+  // A node can be polled twice at one count (a zero-window leaf, then its quiescence
+  // search): the report is made once.
+  if ((count & PROGRESS_INTERVAL_MASK) == 0 && count != w.progress_count && s.hooks && s.hooks->progress) {
+    w.progress_count = count;
+    s.hooks->progress(s.front, w);
+  }
 }
 
 void reach_node_limit(Worker& w, int ply) {

@@ -13,7 +13,13 @@ int search_pv(Worker& w, int alpha, int beta, int ply, int depth) {
   PlyState& here = w.plies[ply];
   check_limits(w, ply);
   MoveList& list = open_list(w, ply);
-  if (is_draw(pos)) return 0;
+  // Every score this node returns inside the window comes with a row of its own: the
+  // parent copies it, and a row left from another node would put that node's moves into
+  // the line printed.
+  if (is_draw(pos)) {
+    here.pv[ply] = NULL_MOVE;
+    return 0;
+  }
 
   list.hash_move = 0;
   if (const uint64_t d = probe(w)) {
@@ -23,7 +29,11 @@ int search_pv(Worker& w, int alpha, int beta, int ply, int depth) {
       int value = tt_value_at(d, ply);
       if (flag == TT_EXACT) {
         ++w.stats.tt_hit_count;
-        if (value < beta) update_pv_row(w, tt_move(d), ply);
+        if (value < beta) {
+          // The table gives this node's move, not the moves after it.
+          here.pv[ply] = tt_move(d);
+          if (ply + 1 < MAX_PLY) here.pv[ply + 1] = NULL_MOVE;
+        }
         return value;
       }
       if (flag == TT_UPPER && value <= alpha) {

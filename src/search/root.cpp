@@ -45,6 +45,7 @@ void mate_finish(Worker& w) {
 void begin_search(Worker& w) {
   const Position& pos = w.pos;
   w.iteration = 0;
+  w.progress_count = 0;
   w.stats = SearchCounters{};
   w.eval_counts = EvalCounters{};
   w.other_nodes = 0;
@@ -277,7 +278,9 @@ int search_root(Worker& w) {
     // The move played and its line are the last reported.
     if (s.plan.weaker && s.settled.count > 0) {
       choose_line(s.settled, s.plan.level, s.strength.random, w.pv_lines);
-      publish_iteration(w);
+      // The lines settled were the last reported: they are reported again only when the
+      // choice put another first.
+      if (w.pv_lines[0].moves[0] != s.settled.lines[0].moves[0]) publish_iteration(w);
       w.saved_best = w.pv_lines[0].moves[0];
       w.saved_ponder = w.pv_lines[0].moves[1];
     }

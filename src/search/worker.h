@@ -37,6 +37,7 @@ struct alignas(64) Worker : Evaluator {
   uint64_t other_nodes;   // the other workers' nodes, as last seen (the main worker's node limit)
   TranspositionTable* table;  // the shared table, through the search's record or a helper's own
   int iteration;
+  uint64_t progress_count;  // the node count of the last progress report (main worker)
   int root_material[2];
   int root_moves_given;  // plies[0].moves holds a "searchmoves" list
   ScoredMove move_stack[MOVE_STACK_SIZE];

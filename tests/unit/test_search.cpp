@@ -236,6 +236,43 @@ TEST(PVRows, UpdateCopiesTheChildRowUpToItsEnd) {
   EXPECT_EQ(s.plies[63].pv[63], 5u);
 }
 
+// A node that answers from the table, or as a draw, searches no child: its row must not
+// end in the moves another node left in the child's row, or the line printed would carry
+// them (a check that does not mate after a mate score).
+TEST(PVRows, NodesWithoutChildrenLeaveNoOtherRowBehind) {
+  struct Case {
+    const char* fen;
+    const char* before;  // played to reach the node at ply 1
+    bool table_answer;   // an exact entry answers the node, else the position is a draw
+  };
+  const Case cases[] = {
+      {"4k3/8/8/8/8/8/4K3/R6R w - - 0 1", "a1a7", true},
+      {"4k3/8/8/8/8/8/4K3/R6R w - - 100 80", "a1a7", false},
+  };
+  for (const Case& c : cases) {
+    Engine& e = setup(c.fen);
+    play(e, c.before);
+    Worker& w = e.worker;
+    const Move reply = text_to_move("e8d8", w.pos);
+    make_move(w.pos, reply);
+    const Move foreign = text_to_move("h1d1", w.pos);  // legal after the reply, yet no mate
+    unmake_move(w.pos);
+    if (c.table_answer) tt_store(e.search.tt, w.pos.key, 1, 5, TT_EXACT, -(MATE - 3), reply);
+    w.plies[1].pv[1] = foreign;
+    w.plies[2].pv[2] = foreign;
+    w.plies[2].pv[3] = NULL_MOVE;
+    const int score = search_pv(w, -MATE, MATE, 1, 3);
+    if (c.table_answer) {
+      EXPECT_EQ(score, -(MATE - 3)) << c.fen;
+      EXPECT_EQ(w.plies[1].pv[1], reply) << c.fen;
+      EXPECT_EQ(w.plies[1].pv[2], NULL_MOVE) << c.fen;
+    } else {
+      EXPECT_EQ(score, 0) << c.fen;
+      EXPECT_EQ(w.plies[1].pv[1], NULL_MOVE) << c.fen;
+    }
+  }
+}
+
 TEST(PVLines, InsertKeepsDeepestBestFirst) {
   Engine& e = setup(START);
   e.search.limits.multipv = 3;
