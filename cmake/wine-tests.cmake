@@ -19,10 +19,14 @@ set(VORN_WINEPREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/vorn-wine
      CONTENT "#!/bin/sh
 # vorn.exe under wine, in the prefix of its build directory, its input a pipe of wine's own
-# (see wine-pipe-relay.cpp).
+# (see wine-pipe-relay.cpp); with VORN_WINE_HOST_PIPE=1 its input is this script's own, as
+# xboard and polyglot on Linux give it.
 WINEPREFIX=\"${VORN_WINEPREFIX}\"
 WINEDEBUG=\"\${WINEDEBUG:--all}\"
 export WINEPREFIX WINEDEBUG
+if [ -n \"\${VORN_WINE_HOST_PIPE:-}\" ]; then
+  exec ${VORN_WINE} \"Z:$<TARGET_FILE:vorn>\" \"$@\"
+fi
 exec ${VORN_WINE} \"$<TARGET_FILE:wine-pipe-relay>\" \"Z:$<TARGET_FILE:vorn>\" \"$@\"
 "
      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #ifdef _WIN32
-#include <vector>
 #include <windows.h>
 #elif defined(__EMSCRIPTEN__)
 // The host (wasm/host.js) copies input that the other side of a shared buffer has written
@@ -45,28 +44,90 @@ void make_room() {
   }
 }
 
+#ifdef _WIN32
+// Standard input is read by a thread of its own, which blocks in ReadFile and hands what it
+// reads over here. Whether a read would wait then never depends on asking the handle: a
+// pipe of the Linux host under wine says it is a pipe, yet cannot be peeked at, and a
+// console or a file each answer the question in their own way, or not at all.
+constexpr DWORD READER_CHUNK = 4096;
+
+struct Reader {
+  SRWLOCK lock;
+  CONDITION_VARIABLE changed;  // bytes came or were taken, or the input ended
+  char data[INPUT_BUFFER_SIZE];
+  size_t count;  // bytes read and not yet taken
+  bool ended;    // ReadFile reported the end of input or an error
+  bool started;
+};
+
+Reader reader = {SRWLOCK_INIT, CONDITION_VARIABLE_INIT, {}, 0, false, false};
+
+DWORD WINAPI read_standard_input(void*) {
+  const HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
+  char chunk[READER_CHUNK];
+  for (;;) {
+    DWORD n = 0;
+    // A broken pipe (the GUI gone) or 0 bytes is the end; an interrupted console read is
+    // tried again.
+    const bool ok = ReadFile(h, chunk, READER_CHUNK, &n, nullptr) != 0;
+    if (!ok && GetLastError() == ERROR_OPERATION_ABORTED) continue;
+    AcquireSRWLockExclusive(&reader.lock);
+    if (!ok || n == 0) {
+      reader.ended = true;
+      WakeAllConditionVariable(&reader.changed);
+      ReleaseSRWLockExclusive(&reader.lock);
+      return 0;
+    }
+    for (DWORD done = 0; done < n;) {
+      while (reader.count == INPUT_BUFFER_SIZE) SleepConditionVariableSRW(&reader.changed, &reader.lock, INFINITE, 0);
+      size_t room = INPUT_BUFFER_SIZE - reader.count;
+      size_t part = n - done < room ? n - done : room;
+      std::memcpy(reader.data + reader.count, chunk + done, part);
+      reader.count += part;
+      done += DWORD(part);
+      WakeAllConditionVariable(&reader.changed);
+    }
+    ReleaseSRWLockExclusive(&reader.lock);
+  }
+}
+
+// Moves what the reader has into the input buffer (which has room: see fill_buffer), first
+// waiting for it when `wait`. False when nothing was moved and nothing more will come, or
+// (without waiting) nothing has come yet.
+bool take_from_reader(bool wait) {
+  AcquireSRWLockExclusive(&reader.lock);
+  if (!reader.started) {
+    reader.started = true;
+    // Started on the first read: the command-line words end the process before any.
+    const HANDLE thread = CreateThread(nullptr, 0, read_standard_input, nullptr, 0, nullptr);
+    if (thread) CloseHandle(thread);
+    else reader.ended = true;
+  }
+  while (wait && reader.count == 0 && !reader.ended)
+    SleepConditionVariableSRW(&reader.changed, &reader.lock, INFINITE, 0);
+  const size_t room = INPUT_BUFFER_SIZE - input.tail;
+  const size_t part = reader.count < room ? reader.count : room;
+  std::memcpy(input.data + input.tail, reader.data, part);
+  input.tail += part;
+  std::memmove(reader.data, reader.data + part, reader.count - part);
+  reader.count -= part;
+  const bool ended = reader.ended && reader.count == 0;
+  if (part > 0) WakeAllConditionVariable(&reader.changed);
+  ReleaseSRWLockExclusive(&reader.lock);
+  if (part == 0 && ended) input.ended = true;
+  return part > 0;
+}
+#endif
+
 // Reads more bytes from standard input, blocking. Returns false when nothing more will come.
 bool fill_buffer() {
   if (input.ended) return false;
   make_room();
   if (input.tail == INPUT_BUFFER_SIZE) return true;
 #ifdef _WIN32
-  // ReadFile on the handle itself: no C runtime text mode in between. A broken pipe (the GUI
-  // gone) or 0 bytes is the end; an interrupted console read is tried again.
-  for (;;) {
-    DWORD n = 0;
-    if (ReadFile(GetStdHandle(STD_INPUT_HANDLE), input.data + input.tail, DWORD(INPUT_BUFFER_SIZE - input.tail), &n,
-                 nullptr)) {
-      if (n > 0) {
-        input.tail += size_t(n);
-        return true;
-      }
-    } else if (GetLastError() == ERROR_OPERATION_ABORTED) {
-      continue;
-    }
-    input.ended = true;
-    return false;
-  }
+  if (take_from_reader(true)) return true;
+  input.ended = true;
+  return false;
 #elif defined(__EMSCRIPTEN__)
   const int n = vorn_host_read(input.data + input.tail, int(INPUT_BUFFER_SIZE - input.tail), 1);
   if (n > 0) {
@@ -89,40 +150,6 @@ bool fill_buffer() {
 #endif
 }
 
-#ifdef _WIN32
-// Whether a read of standard input would return without waiting. A GUI gives the engine an
-// anonymous pipe: bytes in it, or its writer gone (the read then sees the end). A console
-// hands over nothing before the line's Enter, so a key typed without it is not waiting. A
-// file, or the NUL device, is always readable.
-bool stdin_readable() {
-  const HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
-  switch (GetFileType(h)) {
-    case FILE_TYPE_PIPE: {
-      DWORD bytes = 0;
-      if (!PeekNamedPipe(h, nullptr, 0, nullptr, &bytes, nullptr)) return true;
-      return bytes > 0;
-    }
-    case FILE_TYPE_CHAR: {
-      DWORD count = 0;
-      if (!GetNumberOfConsoleInputEvents(h, &count)) return true;
-      if (count == 0) return false;
-      static std::vector<INPUT_RECORD> events;
-      events.resize(count);
-      DWORD seen = 0;
-      if (!PeekConsoleInputW(h, events.data(), count, &seen)) return true;
-      for (DWORD i = 0; i < seen; ++i) {
-        const INPUT_RECORD& r = events[i];
-        if (r.EventType == KEY_EVENT && r.Event.KeyEvent.bKeyDown && r.Event.KeyEvent.uChar.UnicodeChar == L'\r')
-          return true;
-      }
-      return false;
-    }
-    default:
-      return true;
-  }
-}
-#endif
-
 }  // namespace
 
 bool input_waiting() {
@@ -133,7 +160,10 @@ bool input_waiting() {
     if (input.ended || available == INPUT_BUFFER_SIZE) return true;
     // A line still being written is not waiting: reading it would stall the search.
 #if defined(_WIN32)
-    if (!stdin_readable()) return false;
+    // The check and the move in one, as under WebAssembly.
+    make_room();
+    if (!take_from_reader(false)) return input.ended;
+    continue;
 #elif defined(__EMSCRIPTEN__)
     // The check and the read in one: whatever has come is taken now.
     make_room();

@@ -218,8 +218,14 @@ void cmd_remove(Command& c) {
 
 void cmd_hard(Command& c) { c.xs.hard = 1; }
 void cmd_easy(Command& c) { c.xs.hard = 0; }
-void cmd_post(Command& c) { c.xs.nopost = 0; }
-void cmd_nopost(Command& c) { c.xs.nopost = 1; }
+void cmd_post(Command& c) {
+  c.xs.nopost = 0;
+  c.xs.post_given = 1;
+}
+void cmd_nopost(Command& c) {
+  c.xs.nopost = 1;
+  c.xs.post_given = 1;
+}
 
 void cmd_analyze(Command& c) {
   end_ponder(c);

@@ -74,10 +74,13 @@ bool prepare_search(Engine& e, XboardState& xs) {
 int run_session(Engine& e, XboardState& xs) {
   if (!xboard_read_and_dispatch(e) || e.search.quit) return 0;
   // An interface that does not begin with "protover" speaks version 1: it is sent no
-  // features and sends its moves alone; the commands act as in version 2.
+  // features and sends its moves alone; the commands act as in version 2. It may never
+  // send "post" or "nopost", and may read a thinking line's last move as the engine's
+  // move: the thinking stays unprinted until "post" asks for it.
   if (xs.protover != 2) {
     xs.protover = 1;
     default_version_1_control(xs);
+    if (!xs.post_given) xs.nopost = 1;
   }
 
   // After an analysis or ponder search that ended by itself the loop waits for input
@@ -93,8 +96,10 @@ int run_session(Engine& e, XboardState& xs) {
       int pending = xs.pending;
       Key key = xs.game.key;
       int ply = xs.game.ply;
+      int sets = xs.game_sets;
       if (!xboard_read_and_dispatch(e)) continue;
-      if (held && (xs.pending != pending || xs.game.key != key || xs.game.ply != ply)) held = false;
+      if (held && (xs.pending != pending || xs.game.key != key || xs.game.ply != ply || xs.game_sets != sets))
+        held = false;
       continue;
     }
 
@@ -105,6 +110,7 @@ int run_session(Engine& e, XboardState& xs) {
     int kind = xs.pending;
     Key key = xs.game.key;
     int ply = xs.game.ply;
+    int sets = xs.game_sets;
     int found = search_root(e.worker);
     e.search.stop = 1;
     e.search.pondering = 0;
@@ -114,7 +120,9 @@ int run_session(Engine& e, XboardState& xs) {
       if (kind == PENDING_ANALYZE) held = true;
       else xs.pending = PENDING_NONE;
     } else if (kind != PENDING_THINK) {
-      held = xs.pending == kind && xs.game.key == key && xs.game.ply == ply;
+      // A position set again, even the same one, was sent to be analysed anew: only a
+      // search that ended by itself is held.
+      held = xs.pending == kind && xs.game.key == key && xs.game.ply == ply && xs.game_sets == sets;
     } else if (xs.pending == PENDING_THINK && !xs.discard) {
       xs.pending = PENDING_NONE;  // nothing was played: never search the same move for ever
     }

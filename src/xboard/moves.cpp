@@ -24,6 +24,7 @@ bool game_record_full(const Position& game) { return game.ply >= GAME_PLY_LIMIT;
 }  // namespace
 
 void game_changed(XboardState& xs) {
+  ++xs.game_sets;
   if (xs.pending == PENDING_PONDER) {
     xs.pending = PENDING_NONE;
     xs.ponder_move = NULL_MOVE;

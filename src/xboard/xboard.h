@@ -28,12 +28,14 @@ struct XboardState {
   int pings[PING_QUEUE_SIZE];  // answered in order once the think search has moved
   int ping_count;
   Pending pending;
+  int game_sets;  // positions set by "setboard", "undo" and "remove": a new one, even if the same
   int protover;  // 2 after "protover"; 1 when the first command was another (version 1)
   int usermove_rejected;  // the interface sends bare moves although version 2
   int st;
   int force;
   int hard;
   int nopost;
+  int post_given;  // "post" or "nopost" has come
   int discard;
   char hint[12];
   int feature_sent[FEATURE_COUNT];

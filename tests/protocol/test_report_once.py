@@ -6,7 +6,7 @@ from vornproc import main, start_uci, score_lines
 # An endgame whose search polls many leaves twice: at one thread its first progress line
 # came twice.
 PROGRESS_FEN = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"
-PROGRESS_NODES = 4500000  # two progress lines, one every 2^21 nodes
+PROGRESS_NODES = 6500000  # three progress lines, one every 2^21 nodes
 # The knight takes a queen: every other move is far outside a level's margin, so the
 # choice keeps the best line first.
 LEVEL_FEN = "rnb1kbnr/pppp1ppp/8/4p3/4P2q/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1"
@@ -22,7 +22,7 @@ def test_progress_lines_once(path):
         e.send("position fen " + PROGRESS_FEN, "go nodes %d" % PROGRESS_NODES)
         lines = e.read_until("bestmove")
     progress = [l for l in lines if l.startswith("info depth ") and " nps " in l]
-    assert len(progress) >= 2, "\n".join(lines[-20:])
+    assert len(progress) >= 3, "\n".join(lines[-20:])
     assert not repeated(progress), "progress lines printed twice: %r" % repeated(progress)
     counts = [int(l.split()[l.split().index("nodes") + 1]) for l in progress]
     assert counts == sorted(set(counts)), counts
