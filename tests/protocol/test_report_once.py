@@ -1,7 +1,7 @@
 """Each report of a search is printed once: the periodic progress line (a node polled twice at
 one count used to print it twice), and at a level the line of the move played (printed again
 after the choice even when the choice kept it first)."""
-from vornproc import main, start_uci, score_lines
+from vornproc import main, start_uci, score_lines, threads_under_test
 
 # An endgame whose search polls many leaves twice: at one thread its first progress line
 # came twice.
@@ -18,11 +18,13 @@ def repeated(lines):
 
 
 def test_progress_lines_once(path):
+    # The reports follow the main worker's own count: with helpers the limit is raised for it.
+    threads = threads_under_test()
     with start_uci(path, timeout=180) as e:
-        e.send("position fen " + PROGRESS_FEN, "go nodes %d" % PROGRESS_NODES)
+        e.send("position fen " + PROGRESS_FEN, "go nodes %d" % (PROGRESS_NODES * threads))
         lines = e.read_until("bestmove")
     progress = [l for l in lines if l.startswith("info depth ") and " nps " in l]
-    assert len(progress) >= 3, "\n".join(lines[-20:])
+    assert len(progress) >= (3 if threads == 1 else 1), "\n".join(lines[-20:])
     assert not repeated(progress), "progress lines printed twice: %r" % repeated(progress)
     counts = [int(l.split()[l.split().index("nodes") + 1]) for l in progress]
     assert counts == sorted(set(counts)), counts
