@@ -49,7 +49,7 @@ void print_usage(std::FILE* out) {
                "%s, a chess engine for UCI and xboard interfaces.\n"
                "\n"
                "  vorn                 reads commands on standard input; the first line chooses\n"
-               "                       the protocol: uci (UCI) or xboard (xboard protocol 2)\n"
+               "                       the protocol: uci (UCI) or xboard (xboard protocol 1 or 2)\n"
                "  vorn bench [depth]   searches the bench positions (to depth %d unless given)\n"
                "                       and ends with the line \"<nodes> nodes <speed> nps\"\n"
                "  vorn bench strong [depth]\n"

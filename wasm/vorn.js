@@ -35,8 +35,9 @@ import(pathToFileURL(path.join(__dirname, "web", "input-ring.mjs")).href).then((
     pump();
   };
 
+  const args = process.argv.slice(2);
   const worker = new Worker(path.join(__dirname, "web", "vorn-worker.js"), {
-    workerData: { input: input.buffer, args: process.argv.slice(2) },
+    workerData: { input: input.buffer, args },
   });
   worker.on("error", (error) => {
     process.stderr.write("vorn: " + (error && error.stack ? error.stack : error) + "\n");
@@ -44,6 +45,14 @@ import(pathToFileURL(path.join(__dirname, "web", "input-ring.mjs")).href).then((
   });
   worker.on("exit", (status) => process.exit(status));
 
+  // Started with a word (bench, --help, --version or an unknown one) the engine ends
+  // without reading its input: standard input is then left unread, as the native engine
+  // leaves it, for whatever reads it next.
+  if (args.length > 0) {
+    input.end();
+    input.flush();
+    return;
+  }
   process.stdin.on("data", (chunk) => {
     input.push(new Uint8Array(chunk));
     pump();

@@ -9,6 +9,10 @@ namespace vorn {
 // A fuzzing build caps the sizes so that its command streams cannot ask for gigabytes.
 #ifdef VORN_TABLE_MB_MAX
 constexpr int TABLE_MB_MIN = 1, TABLE_MB_MAX = VORN_TABLE_MB_MAX;
+#elif defined(__EMSCRIPTEN__)
+// The WebAssembly module's memory ends at 2 GB, and a table takes a power of two in size:
+// the next one above 1024 MB never fits.
+constexpr int TABLE_MB_MIN = 1, TABLE_MB_MAX = 1024;
 #else
 constexpr int TABLE_MB_MIN = 1, TABLE_MB_MAX = 8192;
 #endif

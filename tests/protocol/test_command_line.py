@@ -2,6 +2,7 @@
 import os
 import re
 import subprocess
+import time
 
 from vornproc import DEFAULT_TIMEOUT, main
 
@@ -52,7 +53,7 @@ def test_help(path):
         check(status == 0 and err == [], "%r: exit 0, nothing on stderr" % words, result)
         check(out and out[0].startswith("Usage: vorn "), "%r: a usage line first" % words, result)
         text = "\n".join(out)
-        for needed in ("uci", "xboard", "vorn bench [depth]", "--version", "man 6 vorn"):
+        for needed in ("uci", "xboard", "protocol 1 or 2", "vorn bench [depth]", "--version", "man 6 vorn"):
             check(needed in text, "%r: the usage names %r" % (words, needed), result)
 
 
@@ -72,5 +73,37 @@ def test_unknown_word(path):
               "%r: one error line, then the usage" % word, result)
 
 
+def test_input_left_unread(path):
+    # The words are read before anything reads standard input: what is waiting there stays
+    # for whatever reads it next (under wine, vorn.exe is given the host's pipe itself: the
+    # relay would read it).
+    env = dict(os.environ)
+    if os.environ.get("VORN_UNDER_WINE"):
+        env["VORN_WINE_HOST_PIPE"] = "1"
+    waiting = b"uci\nisready\n"
+    for words in (["--version"], ["--help"], ["foo"]):
+        read_end, write_end = os.pipe()
+        try:
+            os.write(write_end, waiting)
+            proc = subprocess.Popen([path, *words], stdin=read_end, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL, env=env)
+            try:
+                proc.wait(DEFAULT_TIMEOUT)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+                raise AssertionError("vorn %r did not end" % (words,))
+            time.sleep(0.2)  # anything still reading on its behalf has had its chance
+            os.set_blocking(read_end, False)
+            try:
+                left = os.read(read_end, 1024)
+            except BlockingIOError:
+                left = b""
+            assert left == waiting, "vorn %r: %r of %r left unread" % (words, left, waiting)
+        finally:
+            os.close(read_end)
+            os.close(write_end)
+
+
 if __name__ == "__main__":
-    main([test_help, test_version, test_unknown_word])
+    main([test_help, test_version, test_unknown_word, test_input_left_unread])

@@ -4,7 +4,7 @@ import os
 import time
 
 from vornproc import (Engine, is_thinking_line, main, memory_limit, start_uci, start_xboard, sync,
-                      xsync)
+                      under_node, xsync)
 
 PROMPT = 10.0  # seconds within which the process must be gone; generous for sanitizer builds
 
@@ -164,18 +164,27 @@ def test_refused_tables_under_a_memory_limit(path):
     limit = memory_limit(path, 600)
     if limit is None:
         return
+    # Under node the module's memory ends at 2 GB, where no table above 1024 MB is offered:
+    # there tables of 1024 MB taken first leave no room for another.
+    big = 1024 if under_node() else 4096
     with start_uci(path, timeout=60, **limit) as e:
+        if under_node():
+            e.send("setoption name Hash value 1024", "setoption name Eval_Cache_MB value 1024")
+            sync(e)
         for name in ["Eval_Cache_MB", "Pawn_Info_Cache_MB"]:
-            e.send("setoption name %s value 4096" % name)
+            e.send("setoption name %s value %d" % (name, big))
             line = e.read_line()
-            assert line.startswith("info string Error: cannot allocate 4096 MB for %s" % name), line
+            assert line.startswith("info string Error: cannot allocate %d MB for %s" % (big, name)), line
             sync(e)
         e.send("position startpos", "go depth 5")
         assert e.read_until("bestmove ")[-1].split()[1] != "0000"
         sync(e)
     with start_xboard(path, timeout=60, **limit) as e:
-        for command, name in [("option Transposition_Table_MB=4096", "Transposition_Table_MB"),
-                              ("option Eval_Cache_MB=4096", "Eval_Cache_MB"), ("memory 4096", "memory")]:
+        if under_node():
+            e.send("option Transposition_Table_MB=1024", "option Eval_Cache_MB=1024")
+            assert xsync(e) == []
+        for command, name in [("option Transposition_Table_MB=%d" % big, "Transposition_Table_MB"),
+                              ("option Eval_Cache_MB=%d" % big, "Eval_Cache_MB"), ("memory 4096", "memory")]:
             e.send(command)
             lines = xsync(e)
             assert len(lines) == 1 and lines[0].startswith("# %s: " % name), (command, lines)

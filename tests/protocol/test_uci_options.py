@@ -1,7 +1,7 @@
 """The "setoption" handler: which lines go on after it, and what each option does."""
 
-from vornproc import (fen_of, hash_default_mb, is_thread_sanitized, main, memory_limit, start_uci, sync,
-                      under_node)
+from vornproc import (Engine, fen_of, hash_default_mb, is_thread_sanitized, main, memory_limit, start_uci, sync,
+                      table_mb_max, under_node)
 
 BIG_TABLES_UNDER_TSAN = "SKIP under ThreadSanitizer: its shadow memory for tables of gigabytes does not fit"
 
@@ -72,8 +72,15 @@ def test_failed_allocation_keeps_the_old_table(path):
     if limit is None:
         return
     with start_uci(path, **limit) as e:
-        e.send("setoption name Hash value 4096 isready")
-        e.expect("info string Error: cannot allocate 4096 MB for Hash, keeping %d MB" % hash_default_mb())
+        wanted, kept = 4096, hash_default_mb()
+        if under_node():
+            # The module's memory ends at 2 GB, where 4096 MB is not offered: a new table of
+            # 1024 MB cannot be had beside the old one of that size.
+            e.send("setoption name Hash value 1024 isready")
+            assert e.read_line(timeout=60) == "readyok", e.dump()
+            wanted, kept = 1024, 1024
+        e.send("setoption name Hash value %d isready" % wanted)
+        e.expect("info string Error: cannot allocate %d MB for Hash, keeping %d MB" % (wanted, kept), timeout=60)
         sync(e)  # the failure ended the line: no "readyok" for it
         # The old table still works: a search runs and the engine answers.
         e.send("position startpos", "go depth 3")
@@ -112,6 +119,25 @@ def test_hash_4096_on_every_build(path):
         assert e.read_until("bestmove ", timeout=60)[-1].startswith("bestmove ")
         e.send("setoption name Hash value 16 isready")
         e.expect("readyok")
+
+
+def test_largest_table_offered_is_taken(path):
+    # The maximum announced for each table is a size the build can have: the WebAssembly
+    # build, whose memory ends at 2 GB, offers no more than it takes. (A native build offers
+    # 8 GB, which a test does not ask of the machine.)
+    with Engine(path) as e:
+        e.send("uci")
+        options = [l for l in e.read_until("uciok") if l.startswith("option name ")]
+        for name in ("Hash", "Eval_Cache_MB", "Pawn_Info_Cache_MB"):
+            line = [l for l in options if l.startswith("option name %s type spin " % name)][0]
+            largest = int(line.split()[-1])
+            assert largest == table_mb_max(), line
+            if not under_node():
+                continue
+            e.send("setoption name %s value %d isready" % (name, largest))
+            assert e.read_line(timeout=120) == "readyok", (name, largest, e.dump())
+            e.send("setoption name %s value 1 isready" % name)
+            e.expect("readyok")
 
 
 def bestmove(e, setup, go="go depth 1"):
@@ -228,6 +254,6 @@ def test_tables_cleared(path):
 if __name__ == "__main__":
     main([test_setoption_goes_on_only_after_success, test_ponder_value_words_end_the_line,
           test_table_sizes_are_clamped, test_failed_allocation_keeps_the_old_table,
-          test_start_with_little_memory, test_hash_4096_on_every_build,
+          test_start_with_little_memory, test_hash_4096_on_every_build, test_largest_table_offered_is_taken,
           test_fen_version_writes_castling, test_uci_chess960_writes_king_takes_rook,
           test_multipv, test_info_depth, test_tables_cleared])

@@ -1,12 +1,12 @@
 """Start-up, the identification, line reading and the end of the process under UCI."""
-from vornproc import Engine, hash_default_mb, legal_moves, main, run_session, start_uci, sync, under_node
+from vornproc import Engine, hash_default_mb, legal_moves, main, run_session, start_uci, sync, table_mb_max, under_node
 
 IDENTIFICATION = [
     "id name Vorn 0.9.2 beta XR",
     "id author Tessvar",
-    "option name Hash type spin default %d min 1 max 8192" % hash_default_mb(),
-    "option name Eval_Cache_MB type spin default 3 min 1 max 8192",
-    "option name Pawn_Info_Cache_MB type spin default 1 min 1 max 8192",
+    "option name Hash type spin default %d min 1 max %d" % (hash_default_mb(), table_mb_max()),
+    "option name Eval_Cache_MB type spin default 3 min 1 max %d" % table_mb_max(),
+    "option name Pawn_Info_Cache_MB type spin default 1 min 1 max %d" % table_mb_max(),
     "option name Clear_Hash type button",
     "option name Ponder type check default true",
     "option name MultiPV type spin default 1 min 1 max 10",

@@ -357,6 +357,11 @@ def hash_default_mb():
     return 32 if under_node() else 128
 
 
+def table_mb_max():
+    """The largest table size offered: the WebAssembly build's memory ends at 2 GB."""
+    return 1024 if under_node() else 8192
+
+
 def is_sanitized(path):
     """True for an AddressSanitizer or ThreadSanitizer build (address-space limits do not
     apply to it, and it runs several times slower)."""
@@ -414,9 +419,9 @@ XBOARD_FEATURES = [
     "feature memory=1",
     "feature smp=1",
     "feature playother=1",
-    'feature option="Transposition_Table_MB -spin %d 1 8192"' % hash_default_mb(),
-    'feature option="Eval_Cache_MB -spin 3 1 8192"',
-    'feature option="Pawn_Info_Cache_MB -spin 1 1 8192"',
+    'feature option="Transposition_Table_MB -spin %d 1 %d"' % (hash_default_mb(), table_mb_max()),
+    'feature option="Eval_Cache_MB -spin 3 1 %d"' % table_mb_max(),
+    'feature option="Pawn_Info_Cache_MB -spin 1 1 %d"' % table_mb_max(),
     'feature option="Debug -check 0"',
     'feature option="UCI_LimitStrength -check 0"',
     'feature option="UCI_Elo -spin 1850 1000 2350"',
