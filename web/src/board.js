@@ -1,6 +1,6 @@
 // The board on the page: cm-chessboard with drag and click-click moves, the promotion dialog,
 // the last move marked and an arrow for the engine's best move.
-import { Chessboard, COLOR, INPUT_EVENT_TYPE } from "cm-chessboard/src/Chessboard.js"
+import { Chessboard, COLOR, INPUT_EVENT_TYPE, BORDER_TYPE } from "cm-chessboard/src/Chessboard.js"
 import { Markers, MARKER_TYPE } from "cm-chessboard/src/extensions/markers/Markers.js"
 import { Arrows } from "cm-chessboard/src/extensions/arrows/Arrows.js"
 import { PromotionDialog, PROMOTION_DIALOG_RESULT_TYPE } from "cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js"
@@ -13,11 +13,12 @@ export const HINT_ARROW = { class: "arrow-hint" }
 export class BoardView {
   // onMove(from, to, promotion) -> true when the move was taken; legal(from) -> moves from there.
   constructor(element, { onMove, legalFrom }) {
+    this.element = element
     this.onMove = onMove
     this.legalFrom = legalFrom
     this.board = new Chessboard(element, {
       assetsUrl: "./assets/",
-      style: { cssClass: "default", borderType: "none", pieces: { file: "pieces/standard.svg" }, animationDuration: 150 },
+      style: { cssClass: "default", borderType: BORDER_TYPE.frame, pieces: { file: "pieces/standard.svg" }, animationDuration: 150 },
       extensions: [
         { class: Markers, props: { autoMarkers: MARKER_TYPE.frame } },
         { class: Arrows },
@@ -54,7 +55,13 @@ export class BoardView {
     this.board.view.svg.setAttribute("class", `cm-chessboard border-type-${this.board.props.style.borderType} ${cssClass}`)
   }
 
+  // A new position closes a promotion dialog still open: its move belonged to the old one.
   setPosition(fen, lastMove) {
+    if (this.promotion && this.promotion.fen !== fen) {
+      this.promotion = null
+      if (this.board.isPromotionDialogShown()) this.board.getExtension(PromotionDialog).setDisplayState("hidden")
+    }
+    this.fen = fen
     this.board.removeLegalMovesMarkers()
     this.board.removeMarkers(MARKER_TYPE.square)
     if (lastMove) {
@@ -66,6 +73,7 @@ export class BoardView {
 
   // Lets the person move the pieces of `color` ("w" or "b"), or nobody when null.
   enableInput(color) {
+    this.inputColor = color
     this.board.disableMoveInput()
     if (!color) return
     this.board.enableMoveInput((event) => this.input(event), color === "w" ? COLOR.white : COLOR.black)
@@ -84,8 +92,14 @@ export class BoardView {
         const to = event.squareTo
         const promos = moves.filter((m) => m.to === to && m.promotion)
         if (promos.length) {
+          // The pawn goes to its square at once: an animation still running when a new position
+          // closes the dialog would end on a square that is no longer there.
+          event.animate = false
           const color = this.board.getPiece(event.squareFrom)[0]
+          const promotion = (this.promotion = { fen: this.fen })
           this.board.showPromotionDialog(to, color, (result) => {
+            if (this.promotion !== promotion) return
+            this.promotion = null
             if (result.type === PROMOTION_DIALOG_RESULT_TYPE.pieceSelected) {
               this.onMove(event.squareFrom, to, result.piece[1])
             } else this.onMove(null) // put the pawn back
@@ -116,15 +130,31 @@ export class BoardView {
   }
 
   flip() {
-    const next = this.board.getOrientation() === COLOR.white ? COLOR.black : COLOR.white
-    return this.board.setOrientation(next, false)
+    return this.turn(this.orientation === COLOR.white ? COLOR.black : COLOR.white)
   }
 
   setOrientation(color) {
-    return this.board.setOrientation(color === "b" ? COLOR.black : COLOR.white, false)
+    return this.turn(color === "b" ? COLOR.black : COLOR.white)
+  }
+
+  // cm-chessboard takes one turn of the board at a time: the turns wait for each other, and the
+  // side wanted counts at once.
+  turn(side) {
+    this.wanted = side
+    this.turns = (this.turns ?? 0) + 1
+    this.element.dataset.turning = "true"
+    this.turning = (this.turning ?? Promise.resolve()).then(async () => {
+      if (this.board.getOrientation() !== side) {
+        await this.board.setOrientation(side, false)
+        // The turned board takes moves as the untouched one did.
+        this.enableInput(this.inputColor)
+      }
+      if (--this.turns === 0) this.element.dataset.turning = "false"
+    })
+    return this.turning
   }
 
   get orientation() {
-    return this.board.getOrientation()
+    return this.wanted ?? this.board.getOrientation()
   }
 }

@@ -40,6 +40,17 @@ export class Game {
         return true
       },
     })
+    // A position given from outside may be over already (mate, stalemate).
+    this.result = this.judge()
+  }
+
+  // A game of its own with the line followed here, its scores and the position shown.
+  copy() {
+    const g = new Game({ fen: this.startFen, chess960: this.chess960 })
+    g.root.score = this.root.score
+    for (const n of this.line) g.play(n.move).score = n.score
+    g.show(this.view)
+    return g
   }
 
   fenAt(ply) {

@@ -3,6 +3,7 @@ import { Game } from "./game.js"
 import { gameToPgn, pgnToGame } from "./pgn.js"
 import { fenError } from "./rules.js"
 import { levelLabel, controlText } from "./settings.js"
+import { ask } from "./confirm.js"
 
 // The tags of a loaded game that stay with it.
 const KEPT_TAGS = ["Event", "Site", "Date", "Round", "White", "Black"]
@@ -15,8 +16,15 @@ export class GameIO {
     this.pgnBox = pgnBox
   }
 
+  // Whether the game on the board may be replaced: a live game with moves asks the person first.
+  async mayReplace() {
+    const { live, game } = this.match
+    if (!live || !(this.match.paused ?? game).moves.length) return true
+    return ask("Replace the game in progress?", "Replace it")
+  }
+
   // True when the FEN was taken.
-  setFen(text) {
+  async setFen(text) {
     const fen = text.trim().split(/\s+/).join(" ")
     const chess960 = /^[^ ]+ [wb] [A-Ha-h]/.test(fen + " ")
     const bad = fenError(fen, chess960)
@@ -24,21 +32,27 @@ export class GameIO {
       this.say(`That FEN was refused (${bad}); the board is unchanged.`)
       return false
     }
+    if (!(await this.mayReplace())) return false
     this.match.load(new Game({ fen, chess960 }))
     return true
   }
 
-  loadPgn(text) {
+  async loadPgn(text) {
+    let loaded
     try {
-      const { game, headers } = pgnToGame(text)
-      const keep = {}
-      for (const k of KEPT_TAGS) if (headers[k]) keep[k] = headers[k]
-      game.show(0)
-      this.match.load(game, keep)
-      this.say(`Game loaded: ${game.moves.length} moves. Step through it with the arrow keys.`, "info")
+      loaded = pgnToGame(text)
     } catch (e) {
       this.say(`That PGN was refused: ${e.message}`)
+      return false
     }
+    if (!(await this.mayReplace())) return false
+    const { game, headers } = loaded
+    const keep = {}
+    for (const k of KEPT_TAGS) if (headers[k]) keep[k] = headers[k]
+    game.show(0)
+    this.match.load(game, keep)
+    this.say(`Game loaded: ${game.moves.length} moves. Step through it with the arrow keys.`, "info")
+    return true
   }
 
   headers() {

@@ -13,6 +13,7 @@ import { Sounds, moveSound } from "./sound.js"
 import { EvalBar } from "./evalbar.js"
 import { ReviewPanel } from "./review.js"
 import { gameToHash, hashToGame } from "./address.js"
+import { ask } from "./confirm.js"
 
 const ENGINE_DIR = "./engine"
 // The worker script's file name, filled in by the build from the engine's folder.
@@ -87,10 +88,13 @@ match.addEventListener("orientation", (e) => {
   board.setOrientation(e.detail.color)
   bar.setOrientation(e.detail.color)
 })
+match.addEventListener("game", () => messages.succeeded())
+match.addEventListener("move", (e) => {
+  if (!e.detail.byVorn) messages.succeeded()
+})
 
 function newGame() {
   form.read()
-  messages.clear()
   const chess960 = form.values.chess960 ? form.chess960Number() : null
   match.newGame({ human: form.color(), terms: terms(), chess960 })
   if (chess960 !== null) say(`Chess960 start position number ${chess960}. Castle by moving the king onto its rook.`, "info")
@@ -103,11 +107,12 @@ $("flip").addEventListener("click", async () => {
   bar.setOrientation(board.orientation)
   view.drawClocks()
 })
-$("resign").addEventListener("click", () => match.resign())
+$("resign").addEventListener("click", async () => {
+  if (await ask("Resign this game?", "Resign")) match.resign()
+})
 $("hint").addEventListener("click", () => match.hint((uci) => board.showArrows([uci], { hint: true })))
 $("play-from-here").addEventListener("click", () => {
   form.read()
-  messages.clear()
   match.playFrom(terms())
 })
 $("fen-copy").addEventListener("click", async () => {

@@ -4,7 +4,10 @@
 //   "change"   something shown changed (redraw);
 //   "position" the game or the shown position changed (an analysis follows it);
 //   "move"     a move was played, detail {move, byVorn};
-//   "analysing" analysis was switched on or off, detail {on}.
+//   "end"      the game against Vorn ended, detail {result, reason};
+//   "game"     a new game or a loaded one is on the board;
+//   "analysing" analysis was switched on or off, detail {on};
+//   "orientation" the board is to be turned to the person's side, detail {color}.
 import { Game } from "./game.js"
 import { Clocks } from "./clock.js"
 import { whiteScore } from "./analysis.js"
@@ -26,6 +29,8 @@ export class Match extends EventTarget {
     this.engine = null
     this.game = new Game()
     this.opponent = false // a game against Vorn (else a free board: the person moves both sides)
+    this.over = false // the game against Vorn has ended (its board is then free to explore)
+    this.paused = null // the game against Vorn while a copy of it is analysed
     this.human = "w"
     // The terms of the game against Vorn, fixed at its start: {level, control}.
     this.terms = { level: "full", control: null }
@@ -53,6 +58,11 @@ export class Match extends EventTarget {
     return fresh
   }
 
+  // A game against Vorn that goes on.
+  get live() {
+    return this.opponent && !this.over
+  }
+
   setEngine(engine) {
     this.engine = engine
   }
@@ -66,11 +76,17 @@ export class Match extends EventTarget {
 
   // ---- moves ----
 
+  // Whether the person may move on the board now: in a live game at its end on their turn;
+  // elsewhere (a free board, a finished game, an analysed copy) wherever there is a move.
   canMove() {
     const g = this.game
-    if (g.result && !this.analysing) return false
-    if (!this.opponent || this.analysing) return !g.result || this.analysing
-    return g.atEnd && !this.thinking && g.turn() === this.human
+    if (this.live && !this.analysing) return g.atEnd && !this.thinking && g.turn() === this.human
+    return g.legalMoves().length > 0
+  }
+
+  // Whether the person looks at an earlier position of a live game.
+  get looking() {
+    return this.live && !this.analysing && !this.game.atEnd
   }
 
   // A piece dropped on the board (from null: a promotion given up). True when it is a move.
@@ -90,7 +106,8 @@ export class Match extends EventTarget {
   typed(text) {
     const g = this.game
     if (!this.canMove()) {
-      this.say(g.result ? "The game is over." : "It is not your move.")
+      this.say(this.looking ? "This is an earlier position: go to the last move (End or ») to play."
+        : g.legalMoves().length === 0 ? "There is no move in this position." : "It is not your move.")
       return false
     }
     const move = findMove(g.legalMoves(), text, g.chess960)
@@ -104,7 +121,7 @@ export class Match extends EventTarget {
 
   playMove(move) {
     const g = this.game
-    if (this.opponent && !this.analysing && g.turn() !== this.human) return
+    if (this.live && !this.analysing && g.turn() !== this.human) return
     const before = g.shownNode
     const played = g.play(move)
     if (this.hinted === before && this.opponent) played.comment = played.comment || "Hint used"
@@ -114,18 +131,34 @@ export class Match extends EventTarget {
   }
 
   afterMove() {
-    const g = this.game
-    if (this.opponent && !this.analysing) {
-      if (g.result) this.clocks.stop()
-      else this.clocks.start(g.turn())
+    if (this.live && !this.analysing) {
+      if (this.game.result) this.finish(this.game.result)
+      else this.runClock()
     }
     this.changed()
     this.engineTurn()
   }
 
+  // The clock of the side to move runs; on a countdown clock only from each side's first move on.
+  runClock() {
+    const g = this.game
+    if (this.clocks.countdown && g.moves.length < 2) this.clocks.stop()
+    else this.clocks.start(g.turn(g.moves.length))
+  }
+
+  // The game against Vorn ends with `result` ({result, reason}): kept as the main line's result.
+  finish(result) {
+    this.stopEngine()
+    this.clocks.stop()
+    this.over = true
+    this.game.declared = result
+    this.game.result = result
+    this.emit("end", result)
+  }
+
   engineTurn() {
     const g = this.game
-    if (!this.engine || !this.opponent || this.analysing || g.result) return
+    if (!this.engine || !this.live || this.analysing || g.result) return
     if (g.turn(g.moves.length) === this.human || this.thinking) return
     this.thinking = true
     const fenBefore = g.fen
@@ -185,12 +218,12 @@ export class Match extends EventTarget {
   }
 
   flagFell(color) {
-    const g = this.game
+    if (!this.live) return
+    const g = this.paused ?? this.game
     const other = color === "w" ? "b" : "w"
-    g.result = bareKing(g.fen, other)
+    this.finish(bareKing(g.fen, other)
       ? { result: "1/2-1/2", reason: `${color === "w" ? "White" : "Black"}'s time ran out; the other side cannot mate` }
-      : { result: color === "w" ? "0-1" : "1-0", reason: `${color === "w" ? "White" : "Black"} lost on time` }
-    this.stopEngine()
+      : { result: color === "w" ? "0-1" : "1-0", reason: `${color === "w" ? "White" : "Black"} lost on time` })
     this.changed({ position: false })
   }
 
@@ -210,15 +243,18 @@ export class Match extends EventTarget {
   }
 
   start(human, terms) {
+    this.paused = null
     this.opponent = true
+    this.over = false
     this.human = human
     this.terms = terms
     this.fresh = true
     this.lastEngineScore = null
     this.clocks.reset(terms.control)
+    this.emit("game")
     this.emit("orientation", { color: human })
     this.setAnalysing(false)
-    this.clocks.start(this.game.turn(this.game.moves.length), { increment: false })
+    this.runClock()
     this.changed({ position: false })
     this.engineTurn()
   }
@@ -226,47 +262,49 @@ export class Match extends EventTarget {
   // A position or game loaded from outside: a free board to study, the engine plays no side.
   load(game, headers = {}) {
     this.stopEngine()
+    this.paused = null
     this.game = game
     this.opponent = false
+    this.over = false
     this.headers = headers
     this.fresh = true
     this.clocks.reset({ mode: "move", seconds: 0 })
+    this.emit("game")
     this.changed()
+  }
+
+  // Whether take back may be used: not in a finished game against Vorn.
+  get canTakeBack() {
+    return this.game.moves.length > 0 && !(this.opponent && this.over && !this.analysing)
   }
 
   takeBack() {
     const g = this.game
-    if (!g.moves.length) return
+    if (!this.canTakeBack) return
     this.engine?.cancel()
+    const live = this.live && !this.analysing
     let plies = 1
-    if (this.opponent && !this.analysing && !this.thinking && g.turn(g.moves.length) === this.human && g.moves.length >= 2) {
-      plies = 2
-    }
+    if (live && !this.thinking && g.turn(g.moves.length) === this.human && g.moves.length >= 2) plies = 2
     this.thinking = false
     g.takeBack(plies)
-    if (this.opponent && !this.analysing) this.clocks.start(g.turn())
+    if (live) this.runClock()
     this.changed()
     this.engineTurn()
   }
 
   resign() {
-    const g = this.game
-    if (!this.opponent || g.result) return
-    this.stopEngine()
-    g.result = { result: this.human === "w" ? "0-1" : "1-0", reason: `${this.human === "w" ? "White" : "Black"} resigned` }
-    this.clocks.stop()
+    if (!this.live || this.analysing) return
+    this.finish({ result: this.human === "w" ? "0-1" : "1-0", reason: `${this.human === "w" ? "White" : "Black"} resigned` })
     this.changed({ position: false })
   }
 
   offerDraw() {
     const g = this.game
-    if (!this.opponent || g.result) return
+    if (!this.live || this.analysing) return
     const s = this.lastEngineScore
     const near = s && s.mate === undefined && Math.abs(s.cp) <= DRAW_MAX_CP
     if (fullMoveNumber(g.fen) >= DRAW_MIN_MOVE && near) {
-      this.stopEngine()
-      g.result = { result: "1/2-1/2", reason: "draw agreed" }
-      this.clocks.stop()
+      this.finish({ result: "1/2-1/2", reason: "draw agreed" })
       this.changed({ position: false })
     } else {
       this.say(fullMoveNumber(g.fen) < DRAW_MIN_MOVE ? "Vorn declines the draw: too early in the game."
@@ -274,19 +312,27 @@ export class Match extends EventTarget {
     }
   }
 
-  // Analysis pauses a game against Vorn; switched off, the game goes on from its last move.
+  // Analysis during a live game pauses it and analyses a copy, where the person moves both
+  // sides; switched off, the game comes back as it was and goes on from its last move.
   setAnalysing(on) {
+    if (on === this.analysing) return
     this.analysing = on
     if (on) {
-      if (this.opponent) {
+      if (this.live) {
         this.stopEngine()
         this.clocks.stop()
+        this.paused = this.game
+        this.game = this.game.copy()
       }
     } else {
       this.engine?.cancel()
-      if (this.opponent && !this.game.result) {
+      if (this.paused) {
+        this.game = this.paused
+        this.paused = null
+      }
+      if (this.live) {
         this.game.show(this.game.moves.length)
-        this.clocks.start(this.game.turn())
+        this.runClock()
       }
     }
     this.emit("analysing", { on })
@@ -298,7 +344,7 @@ export class Match extends EventTarget {
   // move the person plays next is marked in the game as played after a hint.
   hint(onMove) {
     const g = this.game
-    if (!this.engine || !this.opponent || g.result || this.thinking || this.analysing || !this.canMove()) return false
+    if (!this.engine || !this.live || this.thinking || this.analysing || !this.canMove()) return false
     const node = g.shownNode
     this.engine.search({
       // A hint stays the short Classic search it always was.
@@ -319,7 +365,7 @@ export class Match extends EventTarget {
   // Plays moves (from legalMoves, in order) from the shown position into the game's tree: a line
   // of the analysis. Not into a game against Vorn that is going on.
   playLine(moves) {
-    if (this.opponent && !this.game.result) {
+    if (this.live && !this.analysing) {
       this.say("The game is going on: play a line on the board after the game, or from “Play Vorn from here”.", "info")
       return false
     }

@@ -1,5 +1,5 @@
-// Messages under the board: errors stay until cleared, notes go by themselves.
-const KEPT = 3
+// Messages under the board. An error belongs to the action that caused it: it stays until the
+// next error takes its place or an action succeeds. Notes go by themselves.
 const NOTE_MS = 6000
 
 export class Messages {
@@ -9,15 +9,16 @@ export class Messages {
 
   // kind: "error" or "info" (a note that goes after a few seconds).
   say(text, kind = "error") {
+    if (kind === "error") this.succeeded()
     const p = document.createElement("p")
     p.className = kind
     p.textContent = text
     this.element.append(p)
-    while (this.element.children.length > KEPT) this.element.firstElementChild.remove()
     if (kind === "info") setTimeout(() => p.remove(), NOTE_MS)
   }
 
-  clear() {
-    this.element.replaceChildren()
+  // An action went well: the errors of earlier ones go.
+  succeeded() {
+    for (const p of this.element.querySelectorAll("p.error")) p.remove()
   }
 }

@@ -71,7 +71,8 @@ export function gameToPgn(game, headers) {
   const words = []
   if (game.root.comment) words.push(comment(game.root.comment))
   if (game.root.children.length) movetext(game.root.children[0], game.startFen, words)
-  const reason = game.result && game.result.reason && game.result !== game.declared ? game.result.reason : ""
+  const ended = game.result && game.isMain(game.line.at(-1) ?? game.root) ? game.result : game.declared
+  const reason = ended?.reason ?? ""
   if (reason && words.at(-1) !== comment(reason)) words.push(comment(reason))
   words.push(result)
   const lines = []

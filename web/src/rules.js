@@ -85,9 +85,51 @@ function withField(fen, index, value) {
   return f.join(" ")
 }
 
-// Checks a FEN for the given variant: null when it is a position the page can play, else why not.
+// What the engine refuses in a FEN, in its words (null where it takes the FEN): the page then
+// never shows a position the engine cannot search.
+function engineRefusal(f) {
+  if (f.length < 4) return "missing fields"
+  const count = { w: { all: 0, p: 0, k: 0 }, b: { all: 0, p: 0, k: 0 } }
+  let rank = 7
+  let file = 0
+  for (const ch of f[0]) {
+    if (ch === "/") {
+      if (file !== 8 || rank === 0) return "bad piece placement"
+      rank--
+      file = 0
+    } else if (/[1-8]/.test(ch)) {
+      file += Number(ch)
+      if (file > 8) return "bad piece placement"
+    } else {
+      const type = ch.toLowerCase()
+      if (!"pnbrqk".includes(type) || file >= 8) return "bad piece placement"
+      if (type === "p" && (rank === 0 || rank === 7)) return "pawn on the first or last rank"
+      const c = count[ch === type ? "b" : "w"]
+      c.all++
+      if (type === "p") c.p++
+      if (type === "k") c.k++
+      file++
+    }
+  }
+  if ([count.w, count.b].some((c) => c.all > 16 || c.p > 8)) return "too many pieces"
+  if (rank !== 0 || file !== 8) return "bad piece placement"
+  if (count.w.k !== 1 || count.b.k !== 1) return "not one king of each colour"
+  if (!/^[wb]$/.test(f[1])) return "bad side to move"
+  if (!/^([a-h][1-8]|-)$/.test(f[3])) return "bad en passant field"
+  if (f.slice(4).some((n) => !/^\d+$/.test(n))) return "bad move counters"
+  const other = f[1] === "w" ? "b" : "w"
+  if (new Chess([f[0], other, "-", "-", "0", "1"].join(" "), { skipValidation: true }).inCheck()) {
+    return "side not to move is in check"
+  }
+  return null
+}
+
+// Checks a FEN for the given variant: null when it is a position the page can play, else why not
+// (the engine's reason first where the engine refuses it).
 export function fenError(fen, chess960) {
   const f = fields(fen)
+  const refused = engineRefusal(f)
+  if (refused) return refused
   if (f.length !== 6) return "a FEN has six fields"
   if (chess960) {
     if (!/^(-|[A-Ha-hKQkq]{1,4})$/.test(f[2])) return "bad castling field"

@@ -48,12 +48,16 @@ export class GameView {
   }
 
   statusText() {
-    const { game: g, opponent, analysing, thinking } = this.match
+    const m = this.match
+    const { game: g, opponent, analysing, thinking } = m
     if (g.result) return `${g.result.result}${g.result.reason ? " — " + g.result.reason : ""}`
     const side = g.turn(g.moves.length) === "w" ? "White" : "Black"
     if (!opponent) return `Free board: you move both sides (${side} to move). New game plays Vorn.`
-    if (analysing) return "Game paused while analysing. Switch analysis off to go on."
+    if (m.paused) return "Analysing a copy of the game: you move both sides. Switch analysis off to return to the game."
+    if (m.over) return `The game is over; this is a line of your own: you move both sides (${side} to move).`
+    if (analysing) return `Analysing: you move both sides (${side} to move).`
     if (thinking) return `Vorn is thinking (${side})…`
+    if (m.looking) return "This is an earlier position: go to the last move (End or ») to play."
     return g.moves.length < 2 ? `Your move (${side}): drag a piece, click two squares or type the move.`
       : `Your move (${side}).`
   }
@@ -75,11 +79,11 @@ export class GameView {
     $("fen-text").textContent = g.shownFen
     $("game-status").textContent = this.statusText()
     $("game-status").classList.toggle("over", Boolean(g.result))
-    const playing = m.opponent && !g.result
+    const playing = m.live && !m.analysing
     $("resign").disabled = !playing
-    $("offer-draw").disabled = !playing || m.analysing
-    $("hint").disabled = !playing || m.thinking || m.analysing || !m.canMove()
-    $("take-back").disabled = g.moves.length === 0
+    $("offer-draw").disabled = !playing
+    $("hint").disabled = !playing || m.thinking || !m.canMove()
+    $("take-back").disabled = !m.canTakeBack
     document.body.dataset.turn = g.turn(g.moves.length)
     document.body.dataset.plies = String(g.moves.length)
     document.body.dataset.thinking = String(m.thinking)

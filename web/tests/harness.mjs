@@ -80,21 +80,33 @@ export async function openPage(browser, url, { width = 1200, height = 950, init,
   return { page, context, problems, readyMs: Date.now() - started }
 }
 
-// Waits until the board has drawn the position the page shows (its moves are animated).
+// Waits until the board has drawn the position the page shows (its moves are animated) and has
+// ended any turn.
 async function settled(page) {
-  await page.waitForFunction(() => document.body.dataset.board === document.body.dataset.shown, null, { timeout: 10000 })
+  await page.waitForFunction(() => document.body.dataset.board === document.body.dataset.shown &&
+    document.getElementById("board").dataset.turning !== "true", null, { timeout: 10000 })
+}
+
+// Where a square is on the screen, once the board has drawn it (a turn of the board draws anew).
+async function squareBox(page, square) {
+  const rect = page.locator(`#board rect[data-square="${square}"]`)
+  for (;;) {
+    await rect.waitFor()
+    const box = await rect.boundingBox()
+    if (box) return box
+  }
 }
 
 export async function clickSquare(page, square) {
   await settled(page)
-  const box = await page.locator(`#board rect[data-square="${square}"]`).boundingBox()
+  const box = await squareBox(page, square)
   await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2)
 }
 
 export async function dragSquare(page, from, to) {
   await settled(page)
-  const a = await page.locator(`#board rect[data-square="${from}"]`).boundingBox()
-  const b = await page.locator(`#board rect[data-square="${to}"]`).boundingBox()
+  const a = await squareBox(page, from)
+  const b = await squareBox(page, to)
   await page.mouse.move(a.x + a.width / 2, a.y + a.height / 2)
   await page.mouse.down()
   await page.mouse.move(b.x + b.width / 2, b.y + b.height / 2, { steps: 8 })
@@ -128,19 +140,79 @@ export async function waitPlies(page, n, timeout = 60000) {
   await page.waitForSelector(`body[data-plies="${n}"][data-thinking="false"]`, { timeout })
 }
 
-export async function newGame(page, { color, level, seconds }) {
+// A new game with the settings given: {seconds} a move, or a clock of {minutes, increment}.
+export async function newGame(page, { color, level, seconds, minutes, increment = 0 }) {
   await page.selectOption("#color", color)
   await page.selectOption("#level", level)
-  await page.selectOption("#time-mode", "move")
-  await page.fill("#seconds", String(seconds))
-  await page.dispatchEvent("#seconds", "change")
+  const fields = minutes === undefined ? { seconds } : { minutes, increment }
+  await page.selectOption("#time-mode", minutes === undefined ? "move" : "clock")
+  for (const [id, value] of Object.entries(fields)) {
+    await page.fill(`#${id}`, String(value))
+    await page.dispatchEvent(`#${id}`, "change")
+  }
   if (await page.isChecked("#chess960")) await page.uncheck("#chess960")
   await page.click("#new-game")
 }
 
-export async function shot(page, name) {
+export async function shot(page, name, { fullPage = true } = {}) {
+  await settled(page)
+  // The board's own animation of the last move ends a little after its position is set.
+  await page.waitForTimeout(300)
   fs.mkdirSync(SHOTS, { recursive: true })
   const file = path.join(SHOTS, name)
-  await page.screenshot({ path: file, fullPage: true })
+  await page.screenshot({ path: file, fullPage })
   return file
+}
+
+// Types a move into the move box and plays it.
+export async function typeMove(page, text) {
+  await page.fill("#move-input", text)
+  await page.press("#move-input", "Enter")
+}
+
+export async function statusText(page) {
+  return page.locator("#game-status").textContent()
+}
+
+// The error messages shown under the board.
+export async function errorsShown(page) {
+  return page.$$eval("#messages p.error", (ps) => ps.map((p) => p.textContent))
+}
+
+async function openIo(page) {
+  if (!(await page.$eval("#io", (d) => d.open))) await page.click("#io summary")
+}
+
+export async function setFen(page, fen) {
+  await openIo(page)
+  await page.fill("#fen-input", fen)
+  await page.click("#fen-form button")
+}
+
+export async function loadPgn(page, text) {
+  await openIo(page)
+  await page.fill("#pgn-input", text)
+  await page.click("#pgn-load")
+}
+
+// The game as PGN, as the page's Copy PGN gives it.
+export async function exportedPgn(page) {
+  await openIo(page)
+  await page.click("#pgn-copy")
+  return page.inputValue("#pgn-input")
+}
+
+// Does an action the page asks about first (replacing a live game, resigning), saying yes; returns
+// once the page has acted on the answer.
+export async function confirmed(page, action) {
+  await action()
+  await page.click("#confirm[open] button[value=yes]")
+  await page.waitForSelector("#confirm:not([open])", { state: "attached" })
+  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 50)))
+}
+
+// The lowest level the page offers (full strength where it offers no other).
+export async function lowestLevel(page) {
+  const values = await page.$$eval("#level option", (os) => os.map((o) => o.value))
+  return values.length > 1 ? values[1] : values[0]
 }

@@ -4,7 +4,7 @@ import assert from "node:assert/strict"
 import { Chess } from "chess.js"
 import {
   startServer, openBrowser, openPage, clickSquare, dragSquare, boardPieces, chessPieces, moveList,
-  clockMs, waitPlies, newGame, shot,
+  clockMs, waitPlies, newGame, shot, confirmed,
 } from "./harness.mjs"
 
 let server, browser, page, problems
@@ -82,7 +82,7 @@ test("play as Black: Vorn moves first, and a move can be typed", T, async () => 
   await expectBoardMatches(chess, "after Vorn's second move")
 })
 
-test("a game on a clock: minutes and increment, both clocks run down", T, async () => {
+test("a game on a clock: the clocks start with each side's first move, then run down with the increment", T, async () => {
   await page.selectOption("#color", "w")
   await page.selectOption("#level", await lowestLevel())
   await page.selectOption("#time-mode", "clock")
@@ -95,10 +95,16 @@ test("a game on a clock: minutes and increment, both clocks run down", T, async 
   assert.equal(await clockMs(page, "b"), 60000)
   const runsDown = (color, below) => page.waitForFunction(([c, b]) =>
     Number(document.querySelector(`.clock[data-color="${c}"]`).dataset.ms) < b, [color, below], { timeout: 30000 })
-  await runsDown("w", 60000)
+  await page.waitForTimeout(1000)
+  assert.equal(await clockMs(page, "w"), 60000, "White's clock waits for the first move")
   await page.fill("#move-input", "e4")
   await page.press("#move-input", "Enter")
   await waitPlies(page, 2)
+  assert.equal(await clockMs(page, "b"), 60000, "Black's first move took no time")
+  await runsDown("w", 60000)
+  await page.fill("#move-input", "d4")
+  await page.press("#move-input", "Enter")
+  await waitPlies(page, 4)
   const w = await clockMs(page, "w")
   const b = await clockMs(page, "b")
   assert.ok(w > 60000 && w <= 62000, `White's clock got its increment: ${w}`)
@@ -142,7 +148,8 @@ test("a bad FEN is refused and changes nothing; a pasted PGN loads and steps", T
   }
   const pgn = `[Event "Test"]\n[White "A"]\n[Black "B"]\n[Result "*"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 {Ruy} a6 4. Bxc6 dxc6 5. O-O f6 *\n`
   await page.fill("#pgn-input", pgn)
-  await page.click("#pgn-load")
+  // The game on the clock is still on: the page asks before replacing it.
+  await confirmed(page, () => page.click("#pgn-load"))
   const chess = new Chess()
   chess.loadPgn(pgn)
   assert.deepEqual(await moveList(page), chess.history())
@@ -191,7 +198,8 @@ test("the exported PGN of a game parses back to the same moves", T, async () => 
 
 test("Chess960: castle by dragging the king onto its rook", T, async () => {
   await page.fill("#fen-input", "rk5r/pppppppp/8/8/8/8/PPPPPPPP/RK5R w HAha - 0 1")
-  await page.click("#fen-form button")
+  // The exported game is still on: the page asks before replacing it.
+  await confirmed(page, () => page.click("#fen-form button"))
   await dragSquare(page, "b1", "h1")
   await page.waitForSelector('#move-list .move[data-ply="1"]')
   assert.deepEqual(await moveList(page), ["O-O"])
