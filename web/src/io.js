@@ -9,10 +9,12 @@ import { ask } from "./confirm.js"
 const KEPT_TAGS = ["Event", "Site", "Date", "Round", "White", "Black"]
 
 export class GameIO {
-  // say(text, kind): a message for the person; pgnBox: the PGN text area.
-  constructor({ match, say, pgnBox }) {
+  // say(text, kind): a message for the person; succeeded(): an action of theirs went well;
+  // pgnBox: the PGN text area.
+  constructor({ match, say, succeeded, pgnBox }) {
     this.match = match
     this.say = say
+    this.succeeded = succeeded
     this.pgnBox = pgnBox
   }
 
@@ -34,6 +36,7 @@ export class GameIO {
     }
     if (!(await this.mayReplace())) return false
     this.match.load(new Game({ fen, chess960 }))
+    this.succeeded()
     return true
   }
 
@@ -51,6 +54,7 @@ export class GameIO {
     for (const k of KEPT_TAGS) if (headers[k]) keep[k] = headers[k]
     game.show(0)
     this.match.load(game, keep)
+    this.succeeded()
     this.say(`Game loaded: ${game.moves.length} moves. Step through it with the arrow keys.`, "info")
     return true
   }

@@ -34,7 +34,7 @@ const bar = new EvalBar($("eval-bar"))
 bar.setOrientation(board.orientation)
 const panel = new AnalysisPanel($("analysis"), { onPick: (moves) => match.playLine(moves) })
 const analyser = new Analyser({ match, panel, board, graph, checkbox: $("analyse"), bar, lines: () => form.values.lines })
-const io = new GameIO({ match, say, pgnBox: $("pgn-input") })
+const io = new GameIO({ match, say, succeeded: () => messages.succeeded(), pgnBox: $("pgn-input") })
 new ReviewPanel({ match, button: $("review"), panel: $("review-panel"), progress: $("review-progress"),
   table: $("review-counts"), stopAnalysis: () => match.analysing && match.setAnalysing(false) })
 const sounds = new Sounds()
@@ -88,13 +88,13 @@ match.addEventListener("orientation", (e) => {
   board.setOrientation(e.detail.color)
   bar.setOrientation(e.detail.color)
 })
-match.addEventListener("game", () => messages.succeeded())
 match.addEventListener("move", (e) => {
   if (!e.detail.byVorn) messages.succeeded()
 })
 
 function newGame() {
   form.read()
+  messages.succeeded()
   const chess960 = form.values.chess960 ? form.chess960Number() : null
   match.newGame({ human: form.color(), terms: terms(), chess960 })
   if (chess960 !== null) say(`Chess960 start position number ${chess960}. Castle by moving the king onto its rook.`, "info")
@@ -113,6 +113,7 @@ $("resign").addEventListener("click", async () => {
 $("hint").addEventListener("click", () => match.hint((uci) => board.showArrows([uci], { hint: true })))
 $("play-from-here").addEventListener("click", () => {
   form.read()
+  messages.succeeded()
   match.playFrom(terms())
 })
 $("fen-copy").addEventListener("click", async () => {

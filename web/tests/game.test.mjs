@@ -108,10 +108,11 @@ test("as Black, New game and Flip pressed in quick succession turn the board wit
   chess.move((await moveList(page))[0])
   await dragSquare(page, chess.moves({ verbose: true })[0].from, chess.moves({ verbose: true })[0].to)
   await waitPlies(page, 3)
-  assert.deepEqual(problems.errors, [])
+  assert.deepEqual(problems.warnings, [])
 })
 
 test("no console error or warning and no request leaving localhost", () => {
   assert.deepEqual(problems.errors, [])
+  assert.deepEqual(problems.warnings, [])
   assert.deepEqual(problems.foreign, [])
 })

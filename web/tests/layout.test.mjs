@@ -8,7 +8,7 @@ import {
 } from "./harness.mjs"
 
 let server, browser
-const problems = { errors: [], foreign: [] }
+const problems = { errors: [], warnings: [], foreign: [] }
 const T = { timeout: 120000 }
 
 before(async () => {
@@ -28,6 +28,7 @@ async function at(width, height, use) {
     await use(opened.page)
   } finally {
     problems.errors.push(...opened.problems.errors)
+    problems.warnings.push(...opened.problems.warnings)
     problems.foreign.push(...opened.problems.foreign)
     await opened.context.close()
   }
@@ -120,5 +121,6 @@ test("screenshots of a game and of analysis at three sizes", T, async () => {
 
 test("no console error or warning and no request leaving localhost", () => {
   assert.deepEqual(problems.errors, [])
+  assert.deepEqual(problems.warnings, [])
   assert.deepEqual(problems.foreign, [])
 })

@@ -128,5 +128,6 @@ test("any new position closes the promotion dialog", T, async () => {
 
 test("no console error or warning and no request leaving localhost", () => {
   assert.deepEqual(problems.errors, [])
+  assert.deepEqual(problems.warnings, [])
   assert.deepEqual(problems.foreign, [])
 })
