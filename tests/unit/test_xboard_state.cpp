@@ -375,8 +375,10 @@ TEST(XboardFeatures, OptionsAndRejectedFeatures) {
     SearchMode mode;
     int elo;
   } cases[] = {
-      {"option Mode=Strong", MODE_STRONG, ELO_MAX},   {"option Mode=Nonsense", MODE_STRONG, ELO_MAX},
-      {"option Mode=Classic", MODE_CLASSIC, ELO_MAX}, {"option UCI_Elo=5", MODE_CLASSIC, ELO_MIN},
+      {"option Mode=Strong", MODE_STRONG, CLASSIC_ELO_TOP},
+      {"option Mode=Nonsense", MODE_STRONG, CLASSIC_ELO_TOP},
+      {"option Mode=Classic", MODE_CLASSIC, CLASSIC_ELO_TOP},
+      {"option UCI_Elo=5", MODE_CLASSIC, ELO_MIN},
       {"option UCI_Elo=x", MODE_CLASSIC, ELO_MIN},    {"option UCI_Elo=99999", MODE_CLASSIC, ELO_MAX},
   };
   for (const Case& c : cases) {
