@@ -79,10 +79,26 @@ void announce_features(XboardState& xs) {
   std::printf("feature done=1\n");
 }
 
+namespace {
+
+// A refused "option" is answered like any refused command, with the command as sent.
+void refuse_option(const char* why, const char* word) {
+  std::printf(word ? "Error (%s): option %s\n" : "Error (%s): option\n", why, word);
+}
+
+// The value begins with a number (an optional sign, then a digit), as word_to_int reads it.
+bool is_number(const char* value) {
+  if (*value == '+' || *value == '-') ++value;
+  return *value >= '0' && *value <= '9';
+}
+
+}  // namespace
+
 void xboard_option(Engine& e, const char* word) {
-  if (!word) return;
+  if (!word) return refuse_option("unknown option", word);
   const char* eq = std::strchr(word, '=');
-  if (!eq || eq == word) return;  // no value, or no name
+  if (eq == word) return refuse_option("unknown option", word);  // no name
+  if (!eq) return refuse_option(find_xboard_option(word) ? "bad value" : "unknown option", word);
   char name[64];
   size_t length = size_t(eq - word);
   if (length >= sizeof name) length = sizeof name - 1;
@@ -91,18 +107,19 @@ void xboard_option(Engine& e, const char* word) {
   const char* value = eq + 1;
 
   const OptionSpec* option = find_xboard_option(name);
-  if (!option || *value == 0) return;
+  if (!option) return refuse_option("unknown option", word);
+  if (*value == 0) return refuse_option("bad value", word);
   int v = word_to_int(value);
   switch (option->kind) {
     case OptionKind::SPIN:
-      if (v == 0 && !option->as_given) return;
+      if (!is_number(value) || (v == 0 && !option->as_given)) return refuse_option("bad value", word);
       break;
     case OptionKind::CHECK:
-      v = v != 0;
+      if (!is_number(value) || (v != 0 && v != 1)) return refuse_option("bad value", word);
       break;
     case OptionKind::COMBO:
       v = combo_index(*option, value);
-      if (v < 0) return;
+      if (v < 0) return refuse_option("bad value", word);
       break;
     case OptionKind::BUTTON:
       return;

@@ -358,9 +358,17 @@ TEST(XboardFeatures, OptionsAndRejectedFeatures) {
   EXPECT_EQ(g.e.search.debug, 1);
   EXPECT_EQ(g.send("option Debug=0"), "");
   EXPECT_EQ(g.e.search.debug, 0);
-  const char* silent[] = {"option", "option Debug", "option Debug=", "option =1", "option Nothing=3",
-                          "option Eval_Cache_MB=0"};
-  for (const char* line : silent) EXPECT_EQ(g.send(line), "") << line;
+  // Refused like any command: the option named by none, or its value not one it takes.
+  const struct {
+    const char* line;
+    const char* reply;
+  } refused[] = {{"option", "Error (unknown option): option\n"},
+                 {"option Debug", "Error (bad value): option Debug\n"},
+                 {"option Debug=", "Error (bad value): option Debug=\n"},
+                 {"option =1", "Error (unknown option): option =1\n"},
+                 {"option Nothing=3", "Error (unknown option): option Nothing=3\n"},
+                 {"option Eval_Cache_MB=0", "Error (bad value): option Eval_Cache_MB=0\n"}};
+  for (const auto& r : refused) EXPECT_EQ(g.send(r.line), r.reply) << r.line;
   EXPECT_EQ(g.e.worker.caches.eval.size_mb, 1);
   g.send("option Eval_Cache_MB=2");
   g.send("option Pawn_Info_Cache_MB=2");
@@ -369,7 +377,7 @@ TEST(XboardFeatures, OptionsAndRejectedFeatures) {
   EXPECT_EQ(g.e.worker.caches.pawn.size_mb, 2);
   EXPECT_EQ(g.e.search.tt.size_mb, 4);
 
-  // A combo takes one of its choices by name, a spin is held in its range; anything else is ignored.
+  // A combo takes one of its choices by name, a spin is held in its range; anything else is refused.
   struct Case {
     const char* line;
     SearchMode mode;
@@ -382,7 +390,8 @@ TEST(XboardFeatures, OptionsAndRejectedFeatures) {
       {"option UCI_Elo=x", MODE_CLASSIC, ELO_MIN},    {"option UCI_Elo=99999", MODE_CLASSIC, ELO_MAX},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(g.send(c.line), "") << c.line;
+    const bool refused = std::strstr(c.line, "Nonsense") || std::strstr(c.line, "=x");
+    EXPECT_EQ(g.send(c.line), refused ? std::string("Error (bad value): ") + c.line + "\n" : "") << c.line;
     EXPECT_EQ(g.e.search.mode, c.mode) << c.line;
     EXPECT_EQ(g.e.search.strength.elo, c.elo) << c.line;
   }
