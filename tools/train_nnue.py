@@ -70,12 +70,12 @@ class Net(torch.nn.Module):
             self.out.weight.clamp_(-LIMIT, LIMIT)
 
 
-def export(net, path):
+def export(net, path, output_scale=1.0):
     hidden = net.ft_bias.shape[0]
     ft = np.round(net.ft.weight.detach().numpy()[:INPUTS] * QA).astype("<i2")
     fb = np.round(net.ft_bias.detach().numpy() * QA).astype("<i2")
-    ow = np.clip(np.round(net.out.weight.detach().numpy()[0] * QB), -127, 127).astype("<i2")
-    ob = int(round(float(net.out.bias.detach().numpy()[0]) * QA * QB))
+    ow = np.clip(np.round(net.out.weight.detach().numpy()[0] * QB * output_scale), -127, 127).astype("<i2")
+    ob = int(round(float(net.out.bias.detach().numpy()[0]) * QA * QB * output_scale))
     blob = b"VORNNNUE" + struct.pack("<III", 1, INPUTS, hidden) + ft.tobytes() + fb.tobytes() + ow.tobytes() + struct.pack("<i", ob)
     with open(path, "wb") as f:
         f.write(blob)
@@ -95,6 +95,9 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--threads", type=int, default=4)
     ap.add_argument("--init", default=None, help="start from this checkpoint (.pt)")
+    ap.add_argument("--output-scale", type=float, default=1.0,
+                    help="the output times this in the file: the results in the target stretch the trained "
+                         "scores beyond the search's, and the search's margins are in the search's centipawns")
     args = ap.parse_args()
     torch.manual_seed(args.seed)
     torch.set_num_threads(args.threads)
@@ -137,8 +140,11 @@ def main():
         sched.step()
         print(f"epoch {epoch + 1}/{args.epochs}: train {total / max(batches, 1):.5f} val {val_loss():.5f} "
               f"({time.time() - te:.0f} s)", flush=True)
+        # Each epoch's network is kept, so that a run cut short still leaves one.
+        torch.save(net.state_dict(), args.out + ".pt")
+        export(net, args.out, args.output_scale)
     torch.save(net.state_dict(), args.out + ".pt")
-    digest, size = export(net, args.out)
+    digest, size = export(net, args.out, args.output_scale)
     print(f"wrote {args.out}: {size} bytes, sha256 {digest}; {(time.time() - t0) / 60:.1f} min in all", flush=True)
 
 
