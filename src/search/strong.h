@@ -10,10 +10,10 @@ extern const RootSearch STRONG_ROOT;
 
 // Whether Strong evaluates with the network (eval/nnue.h) or with the hand-written
 // evaluation; the build chooses (VORN_STRONG_NNUE).
-#if defined(VORN_STRONG_NNUE) && VORN_STRONG_NNUE
-constexpr bool STRONG_NNUE = true;
-#else
+#if defined(VORN_STRONG_NNUE) && !VORN_STRONG_NNUE
 constexpr bool STRONG_NNUE = false;
+#else
+constexpr bool STRONG_NNUE = true;
 #endif
 
 constexpr int NO_SCORE = -MATE - 1;  // a ply's static evaluation when it is in check

@@ -211,7 +211,9 @@ int search_strong(Worker& w, int alpha, int beta, int ply, int depth, bool cut_n
         return score;
       }
     }
-    if (USE_REVERSE_FUTILITY && depth <= 8 && eval < MATE_BOUND && eval - 80 * (depth - improving) >= beta) {
+    // Not against a mated score: a static evaluation says nothing about how soon a mate comes.
+    if (USE_REVERSE_FUTILITY && depth <= 8 && eval < MATE_BOUND && beta > -MATE_BOUND &&
+        eval - 80 * (depth - improving) >= beta) {
       ++w.stats.futility_count;
       return eval;
     }

@@ -78,7 +78,7 @@ def test_mate_scores_in_the_thinking_line(path):
     ]
     with start_xboard(path) as e:
         for fen, score in cases:
-            e.send("new", "force", "setboard " + fen, "post", "sd 6", "go")
+            e.send("new", "force", "setboard " + fen, "post", "sd 8", "go")
             lines = e.read_until("move ")
             thinking = [l for l in lines if is_thinking_line(l)]
             assert int(thinking[-1].split()[1]) == score, (fen, e.dump())
