@@ -10,6 +10,10 @@ import { Accessibility } from "cm-chessboard/src/extensions/accessibility/Access
 const LINE_ARROWS = [{ class: "arrow-pv1" }, { class: "arrow-pv2" }, { class: "arrow-pv3" }, { class: "arrow-pv4" }, { class: "arrow-pv5" }]
 export const HINT_ARROW = { class: "arrow-hint" }
 
+// The last move's squares and a king in check, drawn under the pieces (styled in style.css).
+const LAST_MOVE = { class: "marker-last", slice: "markerSquare" }
+const CHECK = { class: "marker-check", slice: "markerSquare" }
+
 export class BoardView {
   // onMove(from, to, promotion) -> true when the move was taken; legal(from) -> moves from there.
   constructor(element, { onMove, legalFrom }) {
@@ -56,18 +60,20 @@ export class BoardView {
   }
 
   // A new position closes a promotion dialog still open: its move belonged to the old one.
-  setPosition(fen, lastMove) {
+  setPosition(fen, lastMove, checked = null) {
     if (this.promotion && this.promotion.fen !== fen) {
       this.promotion = null
       if (this.board.isPromotionDialogShown()) this.board.getExtension(PromotionDialog).setDisplayState("hidden")
     }
     this.fen = fen
     this.board.removeLegalMovesMarkers()
-    this.board.removeMarkers(MARKER_TYPE.square)
+    this.board.removeMarkers(LAST_MOVE)
+    this.board.removeMarkers(CHECK)
     if (lastMove) {
-      this.board.addMarker(MARKER_TYPE.square, lastMove.from)
-      this.board.addMarker(MARKER_TYPE.square, lastMove.castle ? lastMove.rook : lastMove.to)
+      this.board.addMarker(LAST_MOVE, lastMove.from)
+      this.board.addMarker(LAST_MOVE, lastMove.castle ? lastMove.rook : lastMove.to)
     }
+    if (checked) this.board.addMarker(CHECK, checked)
     return this.board.setPosition(fen.split(" ")[0], true)
   }
 

@@ -19,6 +19,13 @@ export class Clocks {
     this.onTick?.()
   }
 
+  // The times of a game brought back: {w, b} in milliseconds, no clock running.
+  set(ms) {
+    this.stop()
+    this.ms = { w: ms.w, b: ms.b }
+    this.onTick?.()
+  }
+
   get countdown() {
     return this.control.mode === "clock"
   }

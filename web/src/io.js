@@ -22,7 +22,7 @@ export class GameIO {
   async mayReplace() {
     const { live, game } = this.match
     if (!live || !(this.match.paused ?? game).moves.length) return true
-    return ask("Replace the game in progress?", "Replace it")
+    return ask("Replace the game in progress? It stays in the last games.", "Replace it")
   }
 
   // True when the FEN was taken.

@@ -14,6 +14,9 @@ import { EvalBar } from "./evalbar.js"
 import { ReviewPanel } from "./review.js"
 import { gameToHash, hashToGame } from "./address.js"
 import { ask } from "./confirm.js"
+import { ResultBox } from "./result.js"
+import { GameStore } from "./store.js"
+import { gameToPgn } from "./pgn.js"
 
 const ENGINE_DIR = "./engine"
 // The worker script's file name, filled in by the build from the engine's folder.
@@ -35,6 +38,7 @@ bar.setOrientation(board.orientation)
 const panel = new AnalysisPanel($("analysis"), { onPick: (moves) => match.playLine(moves) })
 const analyser = new Analyser({ match, panel, board, graph, checkbox: $("analyse"), bar, lines: () => form.values.lines })
 const io = new GameIO({ match, say, succeeded: () => messages.succeeded(), pgnBox: $("pgn-input") })
+const store = new GameStore({ match, pgnOf: (game) => gameToPgn(game, io.headers()), list: $("last-games-list") })
 new ReviewPanel({ match, button: $("review"), panel: $("review-panel"), progress: $("review-progress"),
   table: $("review-counts"), stopAnalysis: () => match.analysing && match.setAnalysing(false) })
 const sounds = new Sounds()
@@ -91,6 +95,19 @@ match.addEventListener("orientation", (e) => {
 match.addEventListener("move", (e) => {
   if (!e.detail.byVorn) messages.succeeded()
 })
+
+new ResultBox({ match, element: $("result-box"), on: {
+  rematch: () => {
+    const start = match.headers.Chess960Start
+    match.newGame({ human: match.human === "w" ? "b" : "w", terms: match.terms, chess960: start === undefined ? null : Number(start) })
+  },
+  newGame: () => newGame(),
+  analyse: () => {
+    match.setAnalysing(true)
+    match.showFirst()
+  },
+} })
+$("resume").addEventListener("click", () => match.resume())
 
 function newGame() {
   form.read()
@@ -163,6 +180,8 @@ try {
 } catch (e) {
   say(`The position in the address was not opened: ${e.message}`)
 }
+// Else the game on the board before a reload comes back, paused.
+if (!fromAddress) store.reopenCurrent()
 view.draw()
 if ("serviceWorker" in navigator) {
   navigator.serviceWorker.register("./sw.js").catch((e) => say(`Offline use is not available: ${e.message}`, "info"))
@@ -180,7 +199,7 @@ Engine.start(ENGINE_DIR, ENGINE_WORKER, {
   document.body.dataset.engineReadyMs = String(Math.round(performance.now()))
   document.body.dataset.engineLoadMs = String(ms)
   form.fillLevels(engine)
-  if (!match.game.moves.length && !fromAddress) {
+  if (!match.game.moves.length && !fromAddress && !match.opponent) {
     // The first visit: a game as White is ready to be played.
     match.newGame({ human: form.values.color === "b" ? "b" : "w", terms: terms() })
   } else if (match.analysing) match.changed()

@@ -31,6 +31,8 @@ export class Match extends EventTarget {
     this.opponent = false // a game against Vorn (else a free board: the person moves both sides)
     this.over = false // the game against Vorn has ended (its board is then free to explore)
     this.paused = null // the game against Vorn while a copy of it is analysed
+    this.suspended = false // a game brought back waits: no clock runs and Vorn does not move
+    this.id = null // the game against Vorn's name in the list of last games
     this.human = "w"
     // The terms of the game against Vorn, fixed at its start: {level, control}.
     this.terms = { level: "full", control: null }
@@ -122,6 +124,8 @@ export class Match extends EventTarget {
   playMove(move) {
     const g = this.game
     if (this.live && !this.analysing && g.turn() !== this.human) return
+    // A move of the person's goes on with a game brought back.
+    if (!this.analysing) this.suspended = false
     const before = g.shownNode
     const played = g.play(move)
     if (this.hinted === before && this.opponent) played.comment = played.comment || "Hint used"
@@ -158,7 +162,7 @@ export class Match extends EventTarget {
 
   engineTurn() {
     const g = this.game
-    if (!this.engine || !this.live || this.analysing || g.result) return
+    if (!this.engine || !this.live || this.analysing || this.suspended || g.result) return
     if (g.turn(g.moves.length) === this.human || this.thinking) return
     this.thinking = true
     const fenBefore = g.fen
@@ -244,6 +248,8 @@ export class Match extends EventTarget {
 
   start(human, terms) {
     this.paused = null
+    this.suspended = false
+    this.id = `${Date.now().toString(36)}-${Math.floor(Math.random() * 1e6).toString(36)}`
     this.opponent = true
     this.over = false
     this.human = human
@@ -263,6 +269,8 @@ export class Match extends EventTarget {
   load(game, headers = {}) {
     this.stopEngine()
     this.paused = null
+    this.suspended = false
+    this.id = null
     this.game = game
     this.opponent = false
     this.over = false
@@ -271,6 +279,37 @@ export class Match extends EventTarget {
     this.clocks.reset({ mode: "move", seconds: 0 })
     this.emit("game")
     this.changed()
+  }
+
+  // A game against Vorn brought back (after a reload, or from the last games), with its clocks'
+  // times: a game still going on waits until the person moves or resumes it.
+  restore({ id, game, headers, human, terms, over, clocks }) {
+    if (this.analysing) this.setAnalysing(false)
+    this.stopEngine()
+    this.paused = null
+    this.id = id
+    this.game = game
+    this.headers = headers
+    this.opponent = true
+    this.over = over
+    this.suspended = !over
+    this.human = human
+    this.terms = terms
+    this.fresh = true
+    this.lastEngineScore = null
+    this.clocks.reset(terms.control)
+    this.clocks.set(clocks)
+    this.emit("game")
+    this.emit("orientation", { color: human })
+    this.changed()
+  }
+
+  resume() {
+    if (!this.suspended) return
+    this.suspended = false
+    this.runClock()
+    this.changed({ position: false })
+    this.engineTurn()
   }
 
   // Whether take back may be used: not in a finished game against Vorn.
@@ -332,7 +371,7 @@ export class Match extends EventTarget {
       }
       if (this.live) {
         this.game.show(this.game.moves.length)
-        this.runClock()
+        if (!this.suspended) this.runClock()
       }
     }
     this.emit("analysing", { on })

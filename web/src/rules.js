@@ -249,6 +249,36 @@ export function inCheck(fen) {
   return new Chess(withField(fen, 2, "-")).inCheck()
 }
 
+// The square of the king of the side to move when it stands in check, else null.
+export function checkedKing(fen) {
+  return inCheck(fen) ? kingSquare(placement(fen), sideToMove(fen)) : null
+}
+
+// The material each side has more than the other, in pawns (1, 3, 3, 5, 9), and the pieces
+// that make the difference: {w: {points, pieces}, b: {points, pieces}}, pieces as FEN letters
+// of that side, queens first.
+export function materialDifference(fen) {
+  const VALUE = { q: 9, r: 5, b: 3, n: 3, p: 1 }
+  const count = { w: {}, b: {} }
+  for (const p of Object.values(placement(fen))) {
+    const t = p.toLowerCase()
+    if (!(t in VALUE)) continue
+    const side = count[p === t ? "b" : "w"]
+    side[t] = (side[t] || 0) + 1
+  }
+  const out = { w: { points: 0, pieces: "" }, b: { points: 0, pieces: "" } }
+  for (const t of Object.keys(VALUE)) {
+    const d = (count.w[t] || 0) - (count.b[t] || 0)
+    const side = d > 0 ? "w" : "b"
+    out[side].pieces += (side === "w" ? t.toUpperCase() : t).repeat(Math.abs(d))
+  }
+  let total = 0
+  for (const t of Object.keys(VALUE)) total += VALUE[t] * ((count.w[t] || 0) - (count.b[t] || 0))
+  out.w.points = Math.max(0, total)
+  out.b.points = Math.max(0, -total)
+  return out
+}
+
 export function insufficientMaterial(fen) {
   return new Chess(withField(fen, 2, "-")).isInsufficientMaterial()
 }

@@ -3,9 +3,13 @@
 import { formatClock } from "./clock.js"
 import { levelLabel } from "./settings.js"
 import { renderMoves } from "./movelist.js"
+import { checkedKing, materialDifference } from "./rules.js"
 import { loadOpenings, openingOf } from "./opening.js"
 
 const $ = (id) => document.getElementById(id)
+// Below this a countdown clock warns (red).
+const LOW_TIME_MS = 10000
+const FIGURINE = { q: "\u265b", r: "\u265c", b: "\u265d", n: "\u265e", p: "\u265f" }
 
 export class GameView {
   // onPick(node): a move in the list was clicked (a node of the game's tree).
@@ -33,7 +37,12 @@ export class GameView {
       el.querySelector(".time").textContent = formatClock(clocks.value(color))
       el.dataset.ms = clocks.value(color).toFixed(1)
       el.classList.toggle("running", clocks.running === color)
+      el.classList.toggle("low", clocks.countdown && clocks.value(color) < LOW_TIME_MS && !this.match.game.result)
       el.dataset.color = color
+      const { points, pieces } = materialDifference(this.match.game.shownFen)[color]
+      const material = el.querySelector(".material")
+      material.textContent = points ? `${[...pieces].map((p) => FIGURINE[p.toLowerCase()]).join("")} +${points}` : ""
+      material.dataset.points = String(points)
     }
   }
 
@@ -56,6 +65,9 @@ export class GameView {
     if (m.paused) return "Analysing a copy of the game: you move both sides. Switch analysis off to return to the game."
     if (m.over) return `The game is over; this is a line of your own: you move both sides (${side} to move).`
     if (analysing) return `Analysing: you move both sides (${side} to move).`
+    if (m.suspended) return g.turn(g.moves.length) === m.human
+      ? `Game paused (${side} to move): make your move or press Resume; the clocks wait.`
+      : "Game paused: press Resume and Vorn moves; the clocks wait."
     if (thinking) return `Vorn is thinking (${side})…`
     if (m.looking) return "This is an earlier position: go to the last move (End or ») to play."
     return g.moves.length < 2 ? `Your move (${side}): drag a piece, click two squares or type the move.`
@@ -68,7 +80,7 @@ export class GameView {
     const last = g.view > 0 ? g.moves[g.view - 1] : null
     const shown = g.shownFen.split(" ")[0]
     document.body.dataset.shown = shown
-    this.board.setPosition(g.shownFen, last).then(() => {
+    this.board.setPosition(g.shownFen, last, checkedKing(g.shownFen)).then(() => {
       if (document.body.dataset.shown === shown) document.body.dataset.board = shown
     })
     this.board.enableInput(m.canMove() ? g.turn() : null)
@@ -84,6 +96,7 @@ export class GameView {
     $("offer-draw").disabled = !playing
     $("hint").disabled = !playing || m.thinking || !m.canMove()
     $("take-back").disabled = !m.canTakeBack
+    $("resume").hidden = !m.suspended
     document.body.dataset.turn = g.turn(g.moves.length)
     document.body.dataset.plies = String(g.moves.length)
     document.body.dataset.thinking = String(m.thinking)

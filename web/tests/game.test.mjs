@@ -5,7 +5,7 @@ import assert from "node:assert/strict"
 import { Chess } from "chess.js"
 import {
   startServer, openBrowser, openPage, dragSquare, boardPieces, chessPieces, moveList, waitPlies, newGame, typeMove,
-  statusText, errorsShown, lowestLevel, confirmed, exportedPgn,
+  statusText, errorsShown, lowestLevel, confirmed, exportedPgn, clockMs,
 } from "./harness.mjs"
 
 let server, browser, page, problems
@@ -74,7 +74,7 @@ test("an earlier position on the person's turn says how to get back to play", T,
   assert.match(await statusText(page), /^Your move/)
 })
 
-test("a finished game is finished: take back is off after resigning and after a flag fall", T, async () => {
+test("a finished game is finished: take back is off after resigning and after a flag fall (warned of first)", T, async () => {
   const ends = [
     ["resigned", async () => {
       await gameWith(2)
@@ -82,6 +82,9 @@ test("a finished game is finished: take back is off after resigning and after a 
     }],
     ["lost on time", async () => {
       await gameWith(2, { minutes: 0.5 })
+      // The clock warns in its last ten seconds.
+      await page.waitForSelector(".clock[data-color=w].low", { timeout: 30000 })
+      assert.ok(await clockMs(page, "w") < 10000)
       await page.waitForSelector("body[data-result='0-1']", { timeout: 45000 })
     }],
   ]
