@@ -8,9 +8,9 @@ namespace vorn {
 
 extern const RootSearch STRONG_ROOT;
 
-// Whether Strong evaluates with the network (eval/nnue.h) or with the hand-written
-// evaluation; the build chooses (VORN_STRONG_NNUE).
-#if defined(VORN_STRONG_NNUE) && !VORN_STRONG_NNUE
+// Whether Strong evaluates with the network (eval/nnue.h), as it does unless the build
+// asks for the hand-written evaluation (VORN_STRONG_CLASSIC_EVAL, for comparisons).
+#if defined(VORN_STRONG_CLASSIC_EVAL) && VORN_STRONG_CLASSIC_EVAL
 constexpr bool STRONG_NNUE = false;
 #else
 constexpr bool STRONG_NNUE = true;
