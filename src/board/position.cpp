@@ -85,8 +85,8 @@ constexpr PsqTable both_sides() {
   PsqTable t{};
   for (int type = 0; type < 7; ++type)
     for (int s = 0; s < 64; ++s) {
-      t[WHITE][type][s] = white_psq[type][s];
-      t[BLACK][type][s] = white_psq[type][s ^ 56];
+      t.values[WHITE][type][s] = white_psq[type][s];
+      t.values[BLACK][type][s] = white_psq[type][s ^ 56];
     }
   return t;
 }

@@ -1,7 +1,5 @@
 // The Position record: the engine's one board state, with its tables.
 #pragma once
-#include <array>
-
 #include "core/types.h"
 #include "board/move.h"
 
@@ -54,8 +52,14 @@ extern const char promotion_letters[8];  // " pnbrqk"
 extern const char* const square_name[65];
 extern const int castle_right[2][2];
 extern const int pawn_back[2];
-using PsqTable = std::array<std::array<std::array<int, 64>, 7>, 2>;
-extern const PsqTable psq_table;  // [colour][type][square]; black mirrors white
+// [colour][type][square]; black mirrors white. A plain array in a record, not nested
+// std::arrays: make_move then indexes it in single loads (nested std::arrays made GCC
+// form a pointer per level, about a tenth more instructions in make_move).
+struct PsqTable {
+  int values[2][7][64];
+  constexpr const int (&operator[](int colour) const)[7][64] { return values[colour]; }
+};
+extern const PsqTable psq_table;
 
 void set_start_position(Position& pos);
 int32_t compute_material(const Position& pos, int colour);
