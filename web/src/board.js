@@ -98,9 +98,6 @@ export class BoardView {
         const to = event.squareTo
         const promos = moves.filter((m) => m.to === to && m.promotion)
         if (promos.length) {
-          // The pawn goes to its square at once: an animation still running when a new position
-          // closes the dialog would end on a square that is no longer there.
-          event.animate = false
           const color = this.board.getPiece(event.squareFrom)[0]
           const promotion = (this.promotion = { fen: this.fen })
           this.board.showPromotionDialog(to, color, (result) => {
@@ -108,9 +105,11 @@ export class BoardView {
             this.promotion = null
             if (result.type === PROMOTION_DIALOG_RESULT_TYPE.pieceSelected) {
               this.onMove(event.squareFrom, to, result.piece[1])
-            } else this.onMove(null) // put the pawn back
+            } else this.onMove(null)
           })
-          return true
+          // The pawn stays until a piece is chosen: a move the board drew itself would still be
+          // finishing when a new position closes the dialog.
+          return false
         }
         // cm-chessboard draws the move itself; castling and en passant need the real position.
         return this.onMove(event.squareFrom, to)

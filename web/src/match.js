@@ -5,6 +5,7 @@
 //   "position" the game or the shown position changed (an analysis follows it);
 //   "move"     a move was played, detail {move, byVorn};
 //   "end"      the game against Vorn ended, detail {result, reason};
+//   "leave"    the game on the board is about to be replaced;
 //   "game"     a new game or a loaded one is on the board;
 //   "analysing" analysis was switched on or off, detail {on};
 //   "orientation" the board is to be turned to the person's side, detail {color}.
@@ -235,28 +236,25 @@ export class Match extends EventTarget {
 
   // A new game against Vorn. terms: {level, control}; chess960: a start number or null.
   newGame({ human, terms, chess960 = null }) {
-    this.stopEngine()
     if (chess960 !== null) {
-      this.headers = { Chess960Start: String(chess960) }
-      this.game = new Game({ fen: chess960Fen(chess960), chess960: true })
-    } else {
-      this.headers = {}
-      this.game = new Game({ fen: START_FEN })
-    }
-    this.start(human, terms)
+      this.start(human, terms, new Game({ fen: chess960Fen(chess960), chess960: true }), { Chess960Start: String(chess960) })
+    } else this.start(human, terms, new Game({ fen: START_FEN }))
   }
 
-  start(human, terms) {
+  // Puts a game on the board with a fresh state around it: what differs comes in `state`.
+  begin(state) {
+    this.emit("leave")
+    this.stopEngine()
     this.paused = null
-    this.suspended = false
-    this.id = `${Date.now().toString(36)}-${Math.floor(Math.random() * 1e6).toString(36)}`
-    this.opponent = true
-    this.over = false
-    this.human = human
-    this.terms = terms
+    Object.assign(this, { over: false, suspended: false, id: null }, state)
     this.fresh = true
     this.lastEngineScore = null
-    this.clocks.reset(terms.control)
+    this.clocks.reset(this.opponent ? this.terms.control : { mode: "move", seconds: 0 })
+  }
+
+  start(human, terms, game, headers = {}) {
+    const id = `${Date.now().toString(36)}-${Math.floor(Math.random() * 1e6).toString(36)}`
+    this.begin({ game, headers, opponent: true, human, terms, id })
     this.emit("game")
     this.emit("orientation", { color: human })
     this.setAnalysing(false)
@@ -267,16 +265,7 @@ export class Match extends EventTarget {
 
   // A position or game loaded from outside: a free board to study, the engine plays no side.
   load(game, headers = {}) {
-    this.stopEngine()
-    this.paused = null
-    this.suspended = false
-    this.id = null
-    this.game = game
-    this.opponent = false
-    this.over = false
-    this.headers = headers
-    this.fresh = true
-    this.clocks.reset({ mode: "move", seconds: 0 })
+    this.begin({ game, headers, opponent: false })
     this.emit("game")
     this.changed()
   }
@@ -285,19 +274,7 @@ export class Match extends EventTarget {
   // times: a game still going on waits until the person moves or resumes it.
   restore({ id, game, headers, human, terms, over, clocks }) {
     if (this.analysing) this.setAnalysing(false)
-    this.stopEngine()
-    this.paused = null
-    this.id = id
-    this.game = game
-    this.headers = headers
-    this.opponent = true
-    this.over = over
-    this.suspended = !over
-    this.human = human
-    this.terms = terms
-    this.fresh = true
-    this.lastEngineScore = null
-    this.clocks.reset(terms.control)
+    this.begin({ id, game, headers, opponent: true, over, suspended: !over, human, terms })
     this.clocks.set(clocks)
     this.emit("game")
     this.emit("orientation", { color: human })
@@ -420,10 +397,7 @@ export class Match extends EventTarget {
       this.say("There is no move to play in this position.")
       return
     }
-    this.stopEngine()
-    this.headers = {}
-    this.game = new Game({ fen: g.shownFen, chess960: g.chess960 })
-    this.start(g.turn(), terms)
+    this.start(g.turn(), terms, new Game({ fen: g.shownFen, chess960: g.chess960 }))
   }
 
   // ---- browsing ----

@@ -32,6 +32,7 @@ export class GameStore {
     this.list = list
     this.timer = null
     match.addEventListener("change", () => this.saveSoon())
+    match.addEventListener("leave", () => this.save())
     match.addEventListener("game", () => this.save())
     window.addEventListener("pagehide", () => this.save())
     this.drawList()
