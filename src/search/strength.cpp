@@ -23,9 +23,9 @@ constexpr LevelRow LEVEL_ROWS[] = {
 };
 constexpr int ROW_COUNT = int(sizeof LEVEL_ROWS / sizeof LEVEL_ROWS[0]);
 static_assert(LEVEL_ROWS[0].elo == ELO_MIN && LEVEL_ROWS[ROW_COUNT - 1].elo == CLASSIC_ELO_TOP);
-// The levels of the Strong search, from Classic's top to Strong's. Its full strength measured
-// 2122 +/- 137 (40 games against stockfish at 2350, 10 s + 0.1 s); a level of 150000 nodes
-// measured about 1600, so the budgets start far higher than Classic's.
+// The levels of the Strong search, from Classic's top to Strong's. Its full strength (with the
+// network) measured 2170 +/- 108 (40 games against stockfish at 2100, 10 s + 0.1 s); a level of
+// 150000 nodes measured about 1630, so the budgets start far higher than Classic's.
 constexpr LevelRow STRONG_ROWS[] = {
     {CLASSIC_ELO_TOP, 400000, 6, 60},
     {ELO_MAX, 1500000, 3, 30},

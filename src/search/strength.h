@@ -14,7 +14,7 @@ namespace vorn {
 // full strength plays it on one thread.
 constexpr int ELO_MIN = 1000;
 constexpr int CLASSIC_ELO_TOP = 1850;
-constexpr int ELO_MAX = 2100;
+constexpr int ELO_MAX = 2150;
 
 // Root moves whose scores a limited search keeps, to choose among.
 constexpr int STRENGTH_LINES = 4;
