@@ -10,6 +10,7 @@ import { Accessibility } from "cm-chessboard/src/extensions/accessibility/Access
 const LINE_ARROWS = [{ class: "arrow-pv1" }, { class: "arrow-pv2" }, { class: "arrow-pv3" }, { class: "arrow-pv4" }, { class: "arrow-pv5" }]
 export const HINT_ARROW = { class: "arrow-hint" }
 
+const ANIMATION_MS = 150
 // The last move's squares and a king in check, drawn under the pieces (styled in style.css).
 const LAST_MOVE = { class: "marker-last", slice: "markerSquare" }
 const CHECK = { class: "marker-check", slice: "markerSquare" }
@@ -22,7 +23,7 @@ export class BoardView {
     this.legalFrom = legalFrom
     this.board = new Chessboard(element, {
       assetsUrl: "./assets/",
-      style: { cssClass: "default", borderType: BORDER_TYPE.frame, pieces: { file: "pieces/standard.svg" }, animationDuration: 150 },
+      style: { cssClass: "default", borderType: BORDER_TYPE.frame, pieces: { file: "pieces/standard.svg" }, animationDuration: ANIMATION_MS },
       extensions: [
         { class: Markers, props: { autoMarkers: MARKER_TYPE.frame } },
         { class: Arrows },
@@ -74,7 +75,12 @@ export class BoardView {
       this.board.addMarker(LAST_MOVE, lastMove.castle ? lastMove.rook : lastMove.to)
     }
     if (checked) this.board.addMarker(CHECK, checked)
-    return this.board.setPosition(fen.split(" ")[0], true)
+    // A position set while the last one is still being animated is drawn at once: the board's
+    // animations overlapping would leave it removing pieces that are gone.
+    const now = performance.now()
+    const animate = now - (this.lastSet ?? -Infinity) > ANIMATION_MS + 50
+    this.lastSet = now
+    return this.board.setPosition(fen.split(" ")[0], animate)
   }
 
   // Lets the person move the pieces of `color` ("w" or "b"), or nobody when null.
@@ -148,14 +154,19 @@ export class BoardView {
     this.wanted = side
     this.turns = (this.turns ?? 0) + 1
     this.element.dataset.turning = "true"
-    this.turning = (this.turning ?? Promise.resolve()).then(async () => {
+    const go = async () => {
       if (this.board.getOrientation() !== side) {
         await this.board.setOrientation(side, false)
         // The turned board takes moves as the untouched one did.
         this.enableInput(this.inputColor)
       }
-      if (--this.turns === 0) this.element.dataset.turning = "false"
-    })
+      if (--this.turns === 0) {
+        this.element.dataset.turning = "false"
+        this.turning = null
+      }
+    }
+    // At once when no turn is under way, so that the board turns before the next position is drawn.
+    this.turning = this.turning ? this.turning.then(go) : go()
     return this.turning
   }
 
