@@ -1,34 +1,24 @@
 // The page's analysis board, move tree, review, hint, pace, sounds, themes, keyboard and offline
 // use, as a person meets them, in a real browser against the real engine. Every page of these
 // tests is watched for console errors and warnings and for requests that leave localhost.
-import { test, before, after } from "node:test"
+import { test } from "node:test"
 import assert from "node:assert/strict"
 import fs from "node:fs"
 import path from "node:path"
 import { fileURLToPath } from "node:url"
 import { Chess } from "chess.js"
-import { startServer, openBrowser, openPage, moveList, waitPlies, newGame, shot, clickSquare } from "./harness.mjs"
+import { siteForTests, openPage, moveList, waitPlies, newGame, shot, clickSquare } from "./harness.mjs"
 
 const here = path.dirname(fileURLToPath(import.meta.url))
 const GAME_40 = fs.readFileSync(path.join(here, "data/vorn-40.pgn"), "utf8")
 const T = { timeout: 180000 }
-let server, browser
+const suite = siteForTests()
 const pages = []
-
-before(async () => {
-  server = await startServer()
-  browser = await openBrowser()
-})
-
-after(async () => {
-  await browser?.close()
-  server?.stop()
-})
 
 // A fresh page (its own storage), its warnings recorded with its errors. init: a script run
 // before the page's own (a spy on the audio API).
 async function open({ width = 1366, height = 768, init, hash = "", dark } = {}) {
-  const opened = await openPage(browser, server.url + hash, { width, height, init, colorScheme: dark })
+  const opened = await openPage(suite.browser, suite.server.url + hash, { width, height, init, colorScheme: dark })
   pages.push(opened)
   return opened
 }
@@ -106,7 +96,7 @@ test("sounds: a move, a capture, a check and the end each have their tones; muti
   await page.waitForSelector('#move-list .move[data-ply="1"]')
   assert.deepEqual(await tones(), [], "muted: no tone")
   const again = await context.newPage()
-  await again.goto(server.url)
+  await again.goto(suite.server.url)
   assert.equal(await again.getAttribute("#sound", "aria-pressed"), "true", "the switch is kept")
   await again.close()
 })

@@ -1,26 +1,16 @@
 // A game against Vorn: analysis during the game leaves the game alone, a finished game stays
 // finished, and an earlier position on the person's turn says what can be done there.
-import { test, before, after } from "node:test"
+import { test } from "node:test"
 import assert from "node:assert/strict"
 import { Chess } from "chess.js"
 import {
-  startServer, openBrowser, openPage, dragSquare, boardPieces, chessPieces, moveList, waitPlies, newGame, typeMove,
+  siteForTests, openPage, dragSquare, boardPieces, chessPieces, moveList, waitPlies, newGame, typeMove,
   statusText, errorsShown, lowestLevel, confirmed, exportedPgn, clockMs,
 } from "./harness.mjs"
 
-let server, browser, page, problems
+let page, problems
+const suite = siteForTests((opened) => ({ page, problems } = opened))
 const T = { timeout: 120000 }
-
-before(async () => {
-  server = await startServer()
-  browser = await openBrowser()
-  ;({ page, problems } = await openPage(browser, server.url))
-})
-
-after(async () => {
-  await browser?.close()
-  server?.stop()
-})
 
 // A new game as White at the lowest level with `plies` moves played (the person plays the first
 // legal move of chess.js's list each time).

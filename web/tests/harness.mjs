@@ -5,6 +5,7 @@
 import { spawn } from "node:child_process"
 import fs from "node:fs"
 import path from "node:path"
+import { before, after } from "node:test"
 import { fileURLToPath } from "node:url"
 import { chromium } from "playwright-core"
 
@@ -46,6 +47,23 @@ export async function serve(dir, { isolated = true } = {}) {
 // The built site (make web).
 export function startServer() {
   return serve(SITE)
+}
+
+// A test file's site and browser, started before its first test and closed after its last;
+// with ready, one page opened on the site too, handed to ready (a file's own before hooks may
+// run before this one has finished). The record is filled in once the tests run.
+export function siteForTests(ready) {
+  const suite = {}
+  before(async () => {
+    suite.server = await startServer()
+    suite.browser = await openBrowser()
+    if (ready) ready(Object.assign(suite, await openPage(suite.browser, suite.server.url)))
+  })
+  after(async () => {
+    await suite.browser?.close()
+    suite.server?.stop()
+  })
+  return suite
 }
 
 export async function openBrowser({ executablePath = findChromium() } = {}) {

@@ -1,29 +1,19 @@
 // The page at a phone's, a laptop's and a large screen's size: what is on the screen without
 // scrolling, the page holding still while a game is played, and the board's coordinates.
-import { test, before, after } from "node:test"
+import { test } from "node:test"
 import assert from "node:assert/strict"
 import { Chess } from "chess.js"
 import {
-  startServer, openBrowser, openPage, clickSquare, moveList, waitPlies, newGame, typeMove, lowestLevel, shot,
+  siteForTests, openPage, clickSquare, moveList, waitPlies, newGame, typeMove, lowestLevel, shot,
 } from "./harness.mjs"
 
-let server, browser
+const suite = siteForTests()
 const problems = { errors: [], warnings: [], foreign: [] }
 const T = { timeout: 120000 }
 
-before(async () => {
-  server = await startServer()
-  browser = await openBrowser()
-})
-
-after(async () => {
-  await browser?.close()
-  server?.stop()
-})
-
 // The page at a size, its problems kept for the last test.
 async function at(width, height, use) {
-  const opened = await openPage(browser, server.url, { width, height })
+  const opened = await openPage(suite.browser, suite.server.url, { width, height })
   try {
     await use(opened.page)
   } finally {

@@ -1,25 +1,15 @@
 // What a person does on the page, in a real browser against the real engine.
-import { test, before, after } from "node:test"
+import { test } from "node:test"
 import assert from "node:assert/strict"
 import { Chess } from "chess.js"
 import {
-  startServer, openBrowser, openPage, clickSquare, dragSquare, boardPieces, chessPieces, moveList,
+  siteForTests, openPage, clickSquare, dragSquare, boardPieces, chessPieces, moveList,
   clockMs, waitPlies, newGame, shot, confirmed,
 } from "./harness.mjs"
 
-let server, browser, page, problems
+let page, problems
+const suite = siteForTests((opened) => ({ page, problems } = opened))
 const T = { timeout: 120000 }
-
-before(async () => {
-  server = await startServer()
-  browser = await openBrowser()
-  ;({ page, problems } = await openPage(browser, server.url))
-})
-
-after(async () => {
-  await browser?.close()
-  server?.stop()
-})
 
 async function lowestLevel() {
   const values = await page.$$eval("#level option", (os) => os.map((o) => o.value))
@@ -223,7 +213,7 @@ test("a promotion asks for the piece", T, async () => {
 })
 
 test("the page fits a phone's width", T, async () => {
-  const phone = await openPage(browser, server.url, { width: 390, height: 844 })
+  const phone = await openPage(suite.browser, suite.server.url, { width: 390, height: 844 })
   try {
     const overflow = await phone.page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth)
     assert.ok(overflow <= 0, `the page is ${overflow} px wider than the phone`)

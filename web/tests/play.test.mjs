@@ -1,26 +1,16 @@
 // Playing Vorn: the board marks the last move and a king in check, the material ahead is shown
 // by each player, a game ends in a result box, and a game survives a reload and stays in the list
 // of last games.
-import { test, before, after } from "node:test"
+import { test } from "node:test"
 import assert from "node:assert/strict"
 import {
-  startServer, openBrowser, openPage, moveList, waitPlies, newGame, typeMove, statusText, setFen,
+  siteForTests, openPage, moveList, waitPlies, newGame, typeMove, statusText, setFen,
   lowestLevel, confirmed, clockMs,
 } from "./harness.mjs"
 
-let server, browser, page, problems
+let page, problems
+const suite = siteForTests((opened) => ({ page, problems } = opened))
 const T = { timeout: 120000 }
-
-before(async () => {
-  server = await startServer()
-  browser = await openBrowser()
-  ;({ page, problems } = await openPage(browser, server.url))
-})
-
-after(async () => {
-  await browser?.close()
-  server?.stop()
-})
 
 // Whether the centre of a marker lies on a square.
 async function markedSquares(page, cls) {

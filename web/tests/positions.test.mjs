@@ -1,26 +1,16 @@
 // Positions and games brought to the board: FENs the engine refuses, finished games and
 // positions, empty input, replacing a live game, the promotion dialog and the messages.
-import { test, before, after } from "node:test"
+import { test } from "node:test"
 import assert from "node:assert/strict"
 import { Chess } from "chess.js"
 import {
-  startServer, openBrowser, openPage, clickSquare, boardPieces, moveList, waitPlies, newGame, typeMove,
+  siteForTests, openPage, clickSquare, boardPieces, moveList, waitPlies, newGame, typeMove,
   statusText, errorsShown, setFen, loadPgn, lowestLevel, confirmed,
 } from "./harness.mjs"
 
-let server, browser, page, problems
+let page, problems
+const suite = siteForTests((opened) => ({ page, problems } = opened))
 const T = { timeout: 120000 }
-
-before(async () => {
-  server = await startServer()
-  browser = await openBrowser()
-  ;({ page, problems } = await openPage(browser, server.url))
-})
-
-after(async () => {
-  await browser?.close()
-  server?.stop()
-})
 
 // A live game against Vorn with two plies played.
 async function liveGame() {
