@@ -9,7 +9,8 @@ import { SettingsForm } from "./settings.js"
 import { GameIO } from "./io.js"
 import { GameView } from "./view.js"
 import { Messages } from "./messages.js"
-import { Sounds, moveSound } from "./sound.js"
+import { Sounds } from "./sound.js"
+import { GameCues } from "./cues.js"
 import { EvalBar } from "./evalbar.js"
 import { ReviewPanel } from "./review.js"
 import { gameToHash, hashToGame } from "./address.js"
@@ -51,36 +52,7 @@ form.onChange = (id) => {
 const terms = () => ({ level: form.level, control: form.control(), instant: form.values.instant })
 
 match.addEventListener("change", () => view.draw())
-// Sounds, and Vorn's moves and the result announced to screen readers.
-let ended = null // the result last seen
-let sounded = null // the result whose sound was played with the move that made it
-let vornMated = false // the result came with Vorn's move (announced together)
-match.addEventListener("move", (e) => {
-  const r = match.game.result
-  if (!match.analysing) board.showArrow(null) // a hint's arrow goes with the move
-  sounds.play(r ? "end" : moveSound(e.detail.move.san))
-  sounded = r
-  vornMated = Boolean(r) && e.detail.byVorn
-  if (e.detail.byVorn) $("announce").textContent = `Vorn plays ${e.detail.move.san}`
-})
-match.addEventListener("change", () => {
-  const r = match.game.result
-  if (r && r !== ended && match.opponent) {
-    if (r !== sounded) sounds.play("end")
-    const mover = r === sounded && vornMated ? `${$("announce").textContent}. ` : ""
-    $("announce").textContent = `${mover}Game over: ${r.result}${r.reason ? `, ${r.reason}` : ""}`
-  }
-  ended = r
-})
-// Low time: one warning sound in a game when the person's clock passes ten seconds.
-let lowWarned = null // the game warned
-match.addEventListener("tick", () => {
-  const { clocks, human, opponent, game } = match
-  if (opponent && clocks.countdown && clocks.running === human && clocks.value(human) < 10000 && lowWarned !== game) {
-    sounds.play("lowtime")
-    lowWarned = game
-  }
-})
+new GameCues({ match, sounds, announce: $("announce"), board })
 // The address names the position or game of a free board (or a finished game), so a link opens it.
 match.addEventListener("change", () => {
   const g = match.game
