@@ -33,6 +33,8 @@ constexpr bool USE_HISTORY_REDUCTION = true;
 constexpr bool USE_QS_SEE = true;
 constexpr bool USE_QS_DELTA = true;
 constexpr bool USE_MATE_DISTANCE = true;
+// Off, the node is taken as never improving (the pruning and reductions of a worsening side).
+constexpr bool USE_IMPROVING = true;
 
 inline StrongPly& ply_at(Worker& w, int ply) { return w.strong.stack[ply + STRONG_STACK_OFFSET]; }
 
@@ -198,7 +200,7 @@ int search_strong(Worker& w, int alpha, int beta, int ply, int depth, bool cut_n
   }
   // Whether the side to move stands better than at its last turn: prune less, reduce less.
   bool improving = false;
-  if (!in_check) {
+  if (USE_IMPROVING && !in_check) {
     const int before = ss[-2].static_eval != NO_SCORE ? ss[-2].static_eval : ss[-4].static_eval;
     improving = before == NO_SCORE || ss->static_eval > before;
   }

@@ -9,6 +9,10 @@ namespace vorn {
 
 namespace {
 
+// Each can be switched off alone, to measure what it gives.
+constexpr bool USE_CONTINUATION = true;  // the one- and two-ply continuation histories
+constexpr bool USE_COUNTER_MOVE = true;
+
 // The king's square after castling, by the move word's right.
 int castling_target(Move m) {
   switch (m) {
@@ -48,7 +52,8 @@ int quiet_history(const Worker& w, int ply, Move m, int piece_to) {
   const int side = w.pos.side;
   const int to = is_castling(m) ? castling_target(m) : move_to(m);
   int h = st.butterfly[side][from_square(w.pos, m)][to];
-  const int one = ply_record(w, ply - 1).piece_to, two = ply_record(w, ply - 2).piece_to;
+  const int one = USE_CONTINUATION ? ply_record(w, ply - 1).piece_to : 0;
+  const int two = USE_CONTINUATION ? ply_record(w, ply - 2).piece_to : 0;
   if (one) h += st.continuation[one][piece_to];
   if (two) h += st.continuation[two][piece_to];
   return h;
@@ -59,7 +64,7 @@ void strong_score_moves(Worker& w, MoveList& list, int ply, Move tt_move) {
   const StrongState& st = w.strong;
   const StrongPly& here = ply_record(w, ply);
   const int previous = ply_record(w, ply - 1).piece_to;
-  const Move counter = previous ? st.counter_moves[previous] : NULL_MOVE;
+  const Move counter = USE_COUNTER_MOVE && previous ? st.counter_moves[previous] : NULL_MOVE;
   for (ScoredMove* sm = list.begin; sm != list.end; ++sm) {
     const Move m = sm->move;
     int32_t score;
@@ -108,8 +113,10 @@ void reward_quiet(Worker& w, int ply, int depth, Move best, const Move* tried, i
     here.killers[1] = here.killers[0];
     here.killers[0] = best;
   }
-  const int one = ply_record(w, ply - 1).piece_to, two = ply_record(w, ply - 2).piece_to;
-  if (one) st.counter_moves[one] = best;
+  const int previous = ply_record(w, ply - 1).piece_to;
+  if (previous) st.counter_moves[previous] = best;
+  const int one = USE_CONTINUATION ? previous : 0;
+  const int two = USE_CONTINUATION ? ply_record(w, ply - 2).piece_to : 0;
   const int bonus = history_bonus(depth);
   auto update = [&](Move m, int b) {
     const int index = piece_to_index(pos, m);
