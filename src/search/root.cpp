@@ -158,8 +158,8 @@ int iterate(Worker& w) {
   const StrengthPlan& plan = s.plan;
   // The helpers sit a limited search out: their counts of the last search are not its own.
   if (plan.alone) clear_helper_counts(s);
-  // Below full strength the search keeps the lines it chooses from.
-  if (plan.weaker && w.lines < STRENGTH_LINES) w.lines = STRENGTH_LINES;
+  // Below full strength Classic keeps the lines it chooses from.
+  if (plan.weaker && !plan.strong && w.lines < STRENGTH_LINES) w.lines = STRENGTH_LINES;
   if (mode.begin) mode.begin(w);
   uint64_t last_count = 0;
   for (int i = 1; i <= limit; ++i) {

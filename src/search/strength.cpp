@@ -16,23 +16,25 @@ struct LevelRow {
   int elo;
   int64_t nodes;
   int spread, margin;
+  int growth;  // percent, see level_budget
 };
+// The weakest levels gain little from time (their faults are in the choice, not the depth);
+// from 1600 on the budget grows as the time (tools/calibrate_elo.py at 60 s + 0.6 s).
 constexpr LevelRow LEVEL_ROWS[] = {
-    {ELO_MIN, 1700, 25, 170}, {1200, 3200, 20, 135}, {1400, 9000, 15, 100},      {1600, 30000, 10, 80},
-    {1800, 220000, 6, 60},    {CLASSIC_ELO_TOP, 800000, 3, 30},
+    {ELO_MIN, 1700, 25, 170, 0}, {1200, 3200, 20, 135, 0},  {1400, 9000, 15, 100, 25},
+    {1600, 30000, 10, 80, 100},  {1800, 220000, 6, 60, 100}, {CLASSIC_ELO_TOP, 800000, 3, 30, 100},
 };
 constexpr int ROW_COUNT = int(sizeof LEVEL_ROWS / sizeof LEVEL_ROWS[0]);
 static_assert(LEVEL_ROWS[0].elo == ELO_MIN && LEVEL_ROWS[ROW_COUNT - 1].elo == CLASSIC_ELO_TOP);
-// The levels of the Strong search, from Classic's top to Strong's. Its full strength (with the
-// network) measured 2170 +/- 108 (40 games against stockfish at 2100, 10 s + 0.1 s); a level of
-// 150000 nodes measured about 1630, so the budgets start far higher than Classic's.
+// The levels of the Strong search, from Classic's top to Strong's, searching one line. Its full
+// strength at 10 s + 0.1 s takes some 200000 nodes a move; with four lines at full width a
+// budget of 1.06 M nodes measured only about 1830, with one line far fewer nodes play as well.
 constexpr LevelRow STRONG_ROWS[] = {
-    {CLASSIC_ELO_TOP, 400000, 6, 60},
-    {ELO_MAX, 1500000, 3, 30},
+    {CLASSIC_ELO_TOP, 25000, 6, 60, 90},
+    {ELO_MAX, 200000, 3, 30, 90},
 };
 constexpr int STRONG_ROW_COUNT = int(sizeof STRONG_ROWS / sizeof STRONG_ROWS[0]);
 static_assert(STRONG_ROWS[0].elo == CLASSIC_ELO_TOP && STRONG_ROWS[STRONG_ROW_COUNT - 1].elo == ELO_MAX);
-
 // A weak player misses a mate in one now and then; from this level on it never does.
 constexpr int MATE_SEEN_FROM = 1100;
 // Below this level a reply never waits for the clock.
@@ -40,6 +42,8 @@ constexpr int QUICK_BELOW = 1800;
 // The search never runs past this many times the level's node budget: an iteration begun
 // just under it is cut short, and its lines are not used.
 constexpr int64_t NODE_CAP_FACTOR = 4;
+// The width of a Strong level's budget variation, on a logarithmic scale: ln(1.4 / 0.7).
+constexpr double BUDGET_SPREAD = 0.6931471805599453;
 // Scores compared in the choice are held within this (a mate counts as this much).
 constexpr int SCORE_CLAMP = 2000;
 
@@ -69,6 +73,7 @@ LevelParameters level_parameters(int elo) {
   p.nodes = int64_t(std::exp(std::log(double(a.nodes)) * (1 - t) + std::log(double(b.nodes)) * t));
   p.spread = int(a.spread + (b.spread - a.spread) * t);
   p.margin = int(a.margin + (b.margin - a.margin) * t);
+  p.growth = int(a.growth + (b.growth - a.growth) * t);
   if (p.spread < 1) p.spread = 1;
   p.sees_mates = elo >= MATE_SEEN_FROM;
   p.quick = elo < QUICK_BELOW;
@@ -84,6 +89,25 @@ StrengthPlan plan_strength(const Strength& s) {
   plan.level = level_parameters(s.elo);
   plan.node_cap = plan.level.nodes * NODE_CAP_FACTOR;
   return plan;
+}
+
+int64_t level_budget(const LevelParameters& level, int64_t ms_per_move) {
+  if (ms_per_move <= PACE_REFERENCE_MS || level.growth <= 0) return level.nodes;
+  double ratio = double(ms_per_move) / double(PACE_REFERENCE_MS);
+  if (ratio > PACE_RATIO_MAX) ratio = PACE_RATIO_MAX;
+  return int64_t(double(level.nodes) * std::pow(ratio, level.growth / 100.0));
+}
+
+void fit_level_to_clock(StrengthPlan& plan, int64_t ms_per_move, uint64_t& random) {
+  if (!plan.weaker) return;
+  int64_t nodes = level_budget(plan.level, ms_per_move);
+  if (plan.strong) {
+    // From 0.7 to 1.4 times the budget, evenly on a logarithmic scale.
+    const double u = double(next_random(random) >> 11) * 0x1.0p-53;
+    nodes = int64_t(double(nodes) * std::exp((u - 0.5) * BUDGET_SPREAD));
+  }
+  plan.level.nodes = nodes;
+  plan.node_cap = nodes * NODE_CAP_FACTOR;
 }
 
 void seed_strength(Strength& s) {

@@ -147,7 +147,9 @@ void strong_begin(Worker& w) {
   const int64_t time = white ? l.wtime : l.btime;
   const int64_t increment = white ? l.winc : l.binc;
   // Only a clock is spent by judgement; a fixed time, depth, nodes or infinite search is not.
-  if (l.infinite || l.movetime > 0 || l.movetime_given || time <= 0 || s.plan.weaker) return;
+  // A level spends it so too: its budget of nodes ends the search first, and an iteration
+  // it begins is not cut short by Classic's allocation.
+  if (l.infinite || l.movetime > 0 || l.movetime_given || time <= 0) return;
   st.soft_ms = s.budget * SOFT_PERCENT / 100;
   int64_t hard = s.budget * HARD_FACTOR;
   const int64_t share = time / 6 + increment;

@@ -43,6 +43,8 @@ void allocate_time(Worker& w) {
       if (s.budget > cap) s.budget = cap;
     }
   }
+  // A level takes more nodes on a slower clock, by the time it has for this move.
+  fit_level_to_clock(s.plan, s.budget == NO_TIME_LIMIT ? 0 : s.budget, s.strength.random);
   // A person waiting for a weak opponent's reply should not wait long, whatever the clock.
   if (s.plan.weaker && s.plan.level.quick && s.budget > QUICK_REPLY_MS)
     s.budget = QUICK_REPLY_MS;
