@@ -1,6 +1,8 @@
 // The strength levels: what each level means to the search, and the choice of the move played.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "search/strength.h"
@@ -99,4 +101,55 @@ TEST(Strength, PlanSettlesTheLimitAgainstTheLevel) {
     EXPECT_EQ(plan.level.nodes, level_parameters(c.elo).nodes) << c.elo;
     EXPECT_GT(plan.node_cap, plan.level.nodes) << c.elo;
   }
+}
+
+TEST(Strength, BudgetGrowsWithTheTimePerMove) {
+  // At the pace the levels were measured at (and without a clock) a level keeps its budget;
+  // a slower clock multiplies it by the time's ratio to the reference to the level's power,
+  // up to a bound.
+  const double r60 = 2300.0 / double(PACE_REFERENCE_MS);  // 60 s + 0.6 s at the start
+  struct Case {
+    int elo;
+    int64_t ms;
+    double factor;
+  } cases[] = {
+      {ELO_MIN, 0, 1},
+      {ELO_MIN, 2300, 1},  // the weakest levels do not grow
+      {1600, 0, 1},
+      {1600, 383, 1},  // 10 s + 0.1 s at the start
+      {1600, PACE_REFERENCE_MS, 1},
+      {1600, 2300, r60},
+      {1600, 3600000, PACE_RATIO_MAX},
+      {1800, 2300, r60},
+      {1400, 2300, std::pow(r60, 0.25)},
+      {2000, 2300, std::pow(r60, 0.9)},
+  };
+  for (const Case& c : cases) {
+    const LevelParameters level = level_parameters(c.elo);
+    EXPECT_NEAR(double(level_budget(level, c.ms)), double(level.nodes) * c.factor, 2.0) << c.elo << " " << c.ms;
+  }
+}
+
+TEST(Strength, ClockFitsOnlyALevelsBudget) {
+  // Full strength has no budget to fit; Classic's levels are fitted exactly, Strong's vary
+  // within their band (0.7 to 1.4 times), and not always the same.
+  uint64_t random = 99;
+  StrengthPlan full = plan_strength(Strength{1, ELO_MAX, 0});
+  const StrengthPlan before = full;
+  fit_level_to_clock(full, 2300, random);
+  EXPECT_EQ(full.level.nodes, before.level.nodes);
+  StrengthPlan classic = plan_strength(Strength{1, 1600, 0});
+  fit_level_to_clock(classic, 2300, random);
+  EXPECT_EQ(classic.level.nodes, level_budget(level_parameters(1600), 2300));
+  EXPECT_GT(classic.node_cap, classic.level.nodes);
+  std::vector<int64_t> budgets;
+  for (int i = 0; i < 20; ++i) {
+    StrengthPlan strong = plan_strength(Strength{1, 2000, 0});
+    fit_level_to_clock(strong, 0, random);
+    EXPECT_GE(strong.level.nodes, level_parameters(2000).nodes * 7 / 10);
+    EXPECT_LE(strong.level.nodes, level_parameters(2000).nodes * 15 / 10);
+    EXPECT_GT(strong.node_cap, strong.level.nodes);
+    budgets.push_back(strong.level.nodes);
+  }
+  EXPECT_NE(*std::min_element(budgets.begin(), budgets.end()), *std::max_element(budgets.begin(), budgets.end()));
 }
