@@ -15,7 +15,7 @@ import { whiteScore } from "./analysis.js"
 import { START_FEN, chess960Fen, findMove, boardMove, bareKing, fullMoveNumber } from "./rules.js"
 import { humanWaitMs } from "./pace.js"
 
-// A hint: the best move of a search this long, at full strength.
+// A hint: the best move of a search this long, at full strength (the Strong search).
 const HINT_GO = "movetime 700"
 
 // Vorn takes a draw only past the opening and when its own score is this close to equal.
@@ -363,8 +363,7 @@ export class Match extends EventTarget {
     if (!this.engine || !this.live || this.thinking || this.analysing || !this.canMove()) return false
     const node = g.shownNode
     this.engine.search({
-      // A hint stays the short Classic search it always was.
-      options: { UCI_Chess960: g.chess960, MultiPV: 1, UCI_LimitStrength: false, Mode: "Classic" },
+      options: { UCI_Chess960: g.chess960, MultiPV: 1, UCI_LimitStrength: false, Mode: "Strong" },
       newGame: this.takeFresh(),
       fen: g.startFen,
       moves: g.ucisTo(g.moves.length),

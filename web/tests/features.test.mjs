@@ -273,13 +273,46 @@ test("game review of a 40-move game: progress, marks in the list and on the grap
   }
 })
 
-test("a hint: an arrow from a short search, and the PGN says it was used", T, async () => {
-  const { page } = await open()
+// The page's UCI with its engine watched: each line sent (the client encodes it with its newline)
+// and each line the engine's worker posts.
+const UCI_SPY = () => {
+  window.__uci = { sent: [], heard: [] }
+  const encode = TextEncoder.prototype.encode
+  TextEncoder.prototype.encode = function (text) {
+    if (typeof text === "string" && text.endsWith("\n")) window.__uci.sent.push(text.trimEnd())
+    return encode.call(this, text)
+  }
+  const Base = window.Worker
+  window.Worker = class extends Base {
+    constructor(...args) {
+      super(...args)
+      this.addEventListener("message", (e) => {
+        if (e.data?.type === "line") window.__uci.heard.push(e.data.text)
+      })
+    }
+  }
+}
+
+test("full strength is Strong: the levels read the engine's UCI_Elo range, a hint searches in Strong", T, async () => {
+  const { page } = await open({ init: UCI_SPY })
+  const elo = (await page.evaluate(() => window.__uci.heard)).find((l) => l.startsWith("option name UCI_Elo "))
+  const [, min, max] = /\bmin (\d+) max (\d+)/.exec(elo).map(Number)
+  const levels = await page.$$eval("#level option", (os) => os.map((o) => o.textContent))
+  const rated = []
+  for (let e = min; e < max; e += 200) rated.push(`Elo ${e}`)
+  assert.deepEqual(levels, [`Strong (about ${max})`, ...rated], elo)
+  // The hint, in a game at a rated level (whose own search the engine chooses), is a Strong search.
   await page.check("#instant")
   await newGame(page, { color: "w", level: await lowestLevel(page), seconds: 1 })
   await waitPlies(page, 0)
   await page.click("#hint")
-  await page.waitForSelector("#board .arrow-hint", { timeout: 20000 })
+  // Attached, not "visible": a straight-up arrow (e2e4) has an empty box for playwright.
+  await page.waitForSelector("#board .arrow-hint", { state: "attached", timeout: 20000 })
+  const sent = await page.evaluate(() => window.__uci.sent)
+  const go = sent.lastIndexOf("go movetime 700")
+  const mode = sent.slice(0, go).filter((l) => l.startsWith("setoption name Mode ")).at(-1)
+  assert.equal(mode, "setoption name Mode value Strong", sent.join(" | "))
+  await shot(page, "hint-1366x768.png")
   await typeMove(page, "e4")
   await waitPlies(page, 2)
   await page.click("#io summary")
