@@ -1,7 +1,12 @@
 // The position or the game in the page's address (after "#"), so that a link opens it: the start
-// FEN where it is not the standard one, the moves of the line followed (UCI) and the move shown.
+// FEN where it is not the standard one, the moves of the line followed (UCI), the move shown, and
+// a result the rules cannot see again (a resignation, a flag, a draw agreed, a PGN's).
 import { Game } from "./game.js"
 import { START_FEN, fenError, findMove } from "./rules.js"
+
+const RESULTS = ["1-0", "0-1", "1/2-1/2"]
+// A reason is a short sentence ("White lost on time"); an address's is cut to this.
+const REASON_MAX = 100
 
 export function gameToHash(game) {
   const p = new URLSearchParams()
@@ -9,6 +14,10 @@ export function gameToHash(game) {
   if (game.chess960) p.set("chess960", "1")
   if (game.moves.length) p.set("moves", game.moves.map((m) => m.uci).join(" "))
   if (game.view !== game.moves.length) p.set("ply", String(game.view))
+  if (game.result && game.result === game.declared) {
+    p.set("result", game.result.result)
+    if (game.result.reason) p.set("reason", game.result.reason)
+  }
   const text = p.toString()
   return text ? `#${text}` : "#fen=" + encodeURIComponent(START_FEN)
 }
@@ -26,6 +35,11 @@ export function hashToGame(hash) {
     const move = findMove(game.legalMoves(), uci, chess960)
     if (!move) throw new Error(`its move ${uci} is not legal there`)
     game.play(move)
+  }
+  const result = p.get("result")
+  if (RESULTS.includes(result)) {
+    game.declared = { result, reason: (p.get("reason") || "").slice(0, REASON_MAX) }
+    game.result = game.judge()
   }
   if (p.has("ply")) game.show(Number(p.get("ply")) || 0)
   return game

@@ -49,6 +49,8 @@ export class GameStore {
     const game = m.paused ?? m.game
     return {
       id: m.id, saved: Date.now(), pgn: this.pgnOf(game), human: m.human, terms: m.terms, over: m.over,
+      // How it ended: a PGN keeps the result, not its reason.
+      result: m.over ? game.declared : null,
       clocks: { w: m.clocks.value("w"), b: m.clocks.value("b") }, plies: game.moves.length,
     }
   }
@@ -75,6 +77,10 @@ export class GameStore {
   open(r) {
     try {
       const { game, headers } = pgnToGame(r.pgn)
+      if (r.result) {
+        game.declared = r.result
+        game.result = game.judge()
+      }
       game.show(game.moves.length)
       const keep = {}
       if (headers.Chess960Start) keep.Chess960Start = headers.Chess960Start

@@ -5,7 +5,7 @@ import { test } from "node:test"
 import assert from "node:assert/strict"
 import {
   siteForTests, openPage, moveList, waitPlies, newGame, typeMove, statusText, setFen,
-  lowestLevel, confirmed, clockMs,
+  lowestLevel, confirmed, clockMs, shot,
 } from "./harness.mjs"
 
 let page, problems
@@ -102,6 +102,28 @@ test("a game survives a reload, paused with its clocks; a replaced game stays in
   await waitPlies(page, 6)
   assert.deepEqual(await moveList(page), game, "the replaced game came back from the list")
   assert.match(await statusText(page), /paused/)
+})
+
+test("a finished game brought back says how it ended: after a reload (its address) and from the last games", T, async () => {
+  await newGame(page, { color: "w", level: await lowestLevel(page), seconds: 0.3 })
+  await waitPlies(page, 0)
+  await typeMove(page, "e4")
+  await waitPlies(page, 2)
+  await confirmed(page, () => page.click("#resign"))
+  await page.waitForSelector("#result-box[open]")
+  const ended = "0-1 — White resigned"
+  assert.equal(await statusText(page), ended)
+  // A finished game is in the page's address, which a reload opens.
+  assert.match(await page.evaluate(() => location.hash), /result=0-1&reason=White\+resigned/)
+  await page.reload()
+  await page.waitForSelector("body[data-engine=ready]")
+  assert.equal(await statusText(page), ended)
+  assert.equal(await page.getAttribute("body", "data-result"), "0-1")
+  await shot(page, "finished-game.png")
+  await page.click("#last-games summary")
+  await page.locator("#last-games-list button").first().click()
+  await page.waitForFunction(() => /Vorn/.test(document.querySelector("#clock-top .who").textContent))
+  assert.equal(await statusText(page), ended)
 })
 
 test("no console error or warning and no request leaving localhost", () => {
