@@ -68,6 +68,8 @@ export class Match extends EventTarget {
 
   setEngine(engine) {
     this.engine = engine
+    // What needs the engine (a review, a hint) is drawn anew.
+    this.changed({ position: false })
   }
 
   stopEngine() {

@@ -119,6 +119,7 @@ test("a finished game brought back says how it ended: after a reload (its addres
   await page.waitForSelector("body[data-engine=ready]")
   assert.equal(await statusText(page), ended)
   assert.equal(await page.getAttribute("body", "data-result"), "0-1")
+  assert.equal(await page.isEnabled("#review"), true, "it can be reviewed once the engine is up")
   await shot(page, "finished-game.png")
   await page.click("#last-games summary")
   await page.locator("#last-games-list button").first().click()
