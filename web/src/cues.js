@@ -16,6 +16,10 @@ export class GameCues {
       this.vornMated = Boolean(r) && e.detail.byVorn
       if (e.detail.byVorn) announce.textContent = `Vorn plays ${e.detail.move.san}`
     })
+    // A game put on the board that has ended already (opened again) ends in silence.
+    match.addEventListener("game", () => {
+      this.ended = match.game.result
+    })
     match.addEventListener("change", () => {
       const r = match.game.result
       if (r && r !== this.ended && match.opponent) {

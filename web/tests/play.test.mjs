@@ -125,6 +125,7 @@ test("a finished game brought back says how it ended: after a reload (its addres
   await page.locator("#last-games-list button").first().click()
   await page.waitForFunction(() => /Vorn/.test(document.querySelector("#clock-top .who").textContent))
   assert.equal(await statusText(page), ended)
+  assert.doesNotMatch(await page.locator("#announce").textContent(), /Game over/, "no end announced again")
 })
 
 test("no console error or warning and no request leaving localhost", () => {
