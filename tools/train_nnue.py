@@ -82,6 +82,21 @@ def export(net, path, output_scale=1.0):
     return hashlib.sha256(blob).hexdigest(), len(blob)
 
 
+def heldout_losses(net, us, them, score, result, lam):
+    """The losses on positions kept apart: against the training target, against the search's scores
+    alone and the games' results alone, and the output scale that fits the search's scores best (the
+    --output-scale that puts the network's centipawns on the search's)."""
+    with torch.no_grad():
+        y = net(us, them)
+        searched = torch.sigmoid(score / SCALE)
+        target = lam * searched + (1 - lam) * result
+        p = torch.sigmoid(y)
+        fits = [(float(((torch.sigmoid(s * y) - searched) ** 2).mean()), s) for s in np.arange(0.40, 1.301, 0.01)]
+        best, scale = min(fits)
+        return (f"target {float(((p - target) ** 2).mean()):.5f} score {float(((p - searched) ** 2).mean()):.5f} "
+                f"result {float(((p - result) ** 2).mean()):.5f}; best scale {scale:.2f} (score {best:.5f})")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("data", nargs="+")
@@ -95,6 +110,8 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--threads", type=int, default=4)
     ap.add_argument("--init", default=None, help="start from this checkpoint (.pt)")
+    ap.add_argument("--heldout", action="append", default=[],
+                    help="data kept apart from training (repeatable): its losses are printed after each epoch")
     ap.add_argument("--output-scale", type=float, default=1.0,
                     help="the output times this in the file: the results in the target stretch the trained "
                          "scores beyond the search's, and the search's margins are in the search's centipawns")
@@ -110,7 +127,8 @@ def main():
     n_val = max(1, n // 100)
     val, train = order[:n_val], order[n_val:]
     print(f"{n} positions ({len(train)} training, {n_val} validation), loaded in {time.time() - t0:.0f} s", flush=True)
-    us_t, them_t, target_t = torch.from_numpy(us.astype(np.int64)), torch.from_numpy(them.astype(np.int64)), torch.from_numpy(target)
+    # Kept as int16 (a quarter of the memory), widened a batch at a time.
+    us_t, them_t, target_t = torch.from_numpy(us), torch.from_numpy(them), torch.from_numpy(target)
     net = Net(args.hidden)
     if args.init:
         net.load_state_dict(torch.load(args.init))
@@ -120,16 +138,27 @@ def main():
 
     def val_loss():
         with torch.no_grad():
-            y = net(us_t[val_idx], them_t[val_idx])
+            y = net(us_t[val_idx].long(), them_t[val_idx].long())
             return float(((torch.sigmoid(y) - target_t[val_idx]) ** 2).mean())
 
+    heldout = []
+    for path in args.heldout:
+        h_us, h_them, h_score, h_result = load([path], args.max_score)
+        heldout.append((path, torch.from_numpy(h_us.astype(np.int64)), torch.from_numpy(h_them.astype(np.int64)),
+                        torch.from_numpy(h_score), torch.from_numpy(h_result)))
+
+    def report():
+        for path, h_us, h_them, h_score, h_result in heldout:
+            print("  " + path + ": " + heldout_losses(net, h_us, h_them, h_score, h_result, args.lam), flush=True)
+
+    report()
     for epoch in range(args.epochs):
         te = time.time()
         perm = torch.from_numpy(train[rng.permutation(len(train))])
         total, batches = 0.0, 0
         for i in range(0, len(perm) - args.batch + 1, args.batch):
             idx = perm[i:i + args.batch]
-            y = net(us_t[idx], them_t[idx])
+            y = net(us_t[idx].long(), them_t[idx].long())
             loss = ((torch.sigmoid(y) - target_t[idx]) ** 2).mean()
             opt.zero_grad()
             loss.backward()
@@ -140,6 +169,7 @@ def main():
         sched.step()
         print(f"epoch {epoch + 1}/{args.epochs}: train {total / max(batches, 1):.5f} val {val_loss():.5f} "
               f"({time.time() - te:.0f} s)", flush=True)
+        report()
         # Each epoch's network is kept, so that a run cut short still leaves one.
         torch.save(net.state_dict(), args.out + ".pt")
         export(net, args.out, args.output_scale)
