@@ -22,7 +22,7 @@ struct LevelRow {
 // from 1600 on the budget grows as the time (tools/calibrate_elo.py at 60 s + 0.6 s).
 constexpr LevelRow LEVEL_ROWS[] = {
     {ELO_MIN, 1700, 25, 170, 0}, {1200, 3200, 20, 135, 0},  {1400, 9000, 15, 100, 25},
-    {1600, 30000, 10, 80, 100},  {1800, 220000, 6, 60, 100}, {CLASSIC_ELO_TOP, 800000, 3, 30, 100},
+    {1600, 30000, 10, 80, 75},   {1800, 220000, 6, 60, 100}, {CLASSIC_ELO_TOP, 800000, 3, 30, 100},
 };
 constexpr int ROW_COUNT = int(sizeof LEVEL_ROWS / sizeof LEVEL_ROWS[0]);
 static_assert(LEVEL_ROWS[0].elo == ELO_MIN && LEVEL_ROWS[ROW_COUNT - 1].elo == CLASSIC_ELO_TOP);

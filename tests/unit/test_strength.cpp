@@ -118,8 +118,8 @@ TEST(Strength, BudgetGrowsWithTheTimePerMove) {
       {1600, 0, 1},
       {1600, 383, 1},  // 10 s + 0.1 s at the start
       {1600, PACE_REFERENCE_MS, 1},
-      {1600, 2300, r60},
-      {1600, 3600000, PACE_RATIO_MAX},
+      {1600, 2300, std::pow(r60, 0.75)},
+      {1800, 3600000, PACE_RATIO_MAX},
       {1800, 2300, r60},
       {1400, 2300, std::pow(r60, 0.25)},
       {2000, 2300, std::pow(r60, 0.9)},
