@@ -27,11 +27,12 @@ constexpr LevelRow LEVEL_ROWS[] = {
 constexpr int ROW_COUNT = int(sizeof LEVEL_ROWS / sizeof LEVEL_ROWS[0]);
 static_assert(LEVEL_ROWS[0].elo == ELO_MIN && LEVEL_ROWS[ROW_COUNT - 1].elo == CLASSIC_ELO_TOP);
 // The levels of the Strong search, from Classic's top to Strong's, searching one line. Its full
-// strength at 10 s + 0.1 s takes some 200000 nodes a move; with four lines at full width a
+// strength at 10 s + 0.1 s takes some 200000 to 1 M nodes a move; with four lines at full width a
 // budget of 1.06 M nodes measured only about 1830, with one line far fewer nodes play as well.
 constexpr LevelRow STRONG_ROWS[] = {
     {CLASSIC_ELO_TOP, 25000, 6, 60, 90},
-    {ELO_MAX, 200000, 3, 30, 90},
+    {2150, 200000, 3, 30, 90},
+    {ELO_MAX, 400000, 2, 20, 90},
 };
 constexpr int STRONG_ROW_COUNT = int(sizeof STRONG_ROWS / sizeof STRONG_ROWS[0]);
 static_assert(STRONG_ROWS[0].elo == CLASSIC_ELO_TOP && STRONG_ROWS[STRONG_ROW_COUNT - 1].elo == ELO_MAX);
