@@ -76,6 +76,25 @@ inline bool cuts(int flag, int value, int alpha, int beta) {
   return flag == TT_EXACT || (flag == TT_LOWER && value >= beta) || (flag == TT_UPPER && value <= alpha);
 }
 
+// Fail-soft: a better score is kept even below alpha; one above alpha also moves alpha, the
+// best move and the line. True when it reaches beta and the node is cut.
+template <bool PV>
+inline bool raise_best(Worker& w, int ply, Move m, int score, int& best, Move& best_move, int& alpha, int beta) {
+  if (score <= best) return false;
+  best = score;
+  if (score <= alpha) return false;
+  best_move = m;
+  if (PV) update_pv_row(w, m, ply);
+  if (score >= beta) return true;
+  alpha = score;
+  return false;
+}
+
+// The bound a node's result is stored with.
+inline int result_bound(bool pv, int best, int alpha_in, int beta) {
+  return best >= beta ? TT_LOWER : (pv && best > alpha_in) ? TT_EXACT : TT_UPPER;
+}
+
 template <bool PV>
 int quiescence_strong(Worker& w, int alpha, int beta, int ply) {
   Position& pos = w.pos;
@@ -133,19 +152,10 @@ int quiescence_strong(Worker& w, int alpha, int beta, int ply) {
     ++w.stats.qnode_count;
     const int score = -quiescence_strong<PV>(w, -beta, -alpha, ply + 1);
     strong_unmake(w);
-    if (score > best) {
-      best = score;
-      if (score > alpha) {
-        best_move = m;
-        if (PV) update_pv_row(w, m, ply);
-        if (score >= beta) break;
-        alpha = score;
-      }
-    }
+    if (raise_best<PV>(w, ply, m, score, best, best_move, alpha, beta)) break;
   }
   if (in_check && best == -MATE) return ply - MATE;
-  const int stored = best >= beta ? TT_LOWER : (PV && best > alpha_in) ? TT_EXACT : TT_UPPER;
-  store(w, ply, 0, stored, best, best_move);
+  store(w, ply, 0, result_bound(PV, best, alpha_in, beta), best, best_move);
   return best;
 }
 
@@ -335,15 +345,7 @@ int search_strong(Worker& w, int alpha, int beta, int ply, int depth, bool cut_n
     }
     strong_unmake(w);
 
-    if (score > best) {
-      best = score;
-      if (score > alpha) {
-        best_move = m;
-        if (PV) update_pv_row(w, m, ply);
-        if (score >= beta) break;
-        alpha = score;
-      }
-    }
+    if (raise_best<PV>(w, ply, m, score, best, best_move, alpha, beta)) break;
     if (!tactical && quiet_count < 64) quiets[quiet_count++] = m;
     else if (tactical && capture_count < 32) captures[capture_count++] = m;
   }
@@ -354,8 +356,7 @@ int search_strong(Worker& w, int alpha, int beta, int ply, int depth, bool cut_n
     reward_capture(w, depth, best_move, captures, capture_count);
   }
   if (!excluded) {
-    const int flag = best >= beta ? TT_LOWER : (PV && best > alpha_in) ? TT_EXACT : TT_UPPER;
-    store(w, ply, depth, flag, best, best_move);
+    store(w, ply, depth, result_bound(PV, best, alpha_in, beta), best, best_move);
   }
   return best;
 }
