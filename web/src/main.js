@@ -141,12 +141,13 @@ document.addEventListener("keydown", (e) => {
   e.preventDefault()
 })
 
-// A link with a position or game opens it on a free board.
+// A link with a position or game opens it on a free board, unless it is the finished game against
+// Vorn that was on the board before a reload: that comes back as the game it was.
 let fromAddress = false
 try {
   const game = hashToGame(location.hash)
   if (game) {
-    match.load(game)
+    if (!store.reopenCurrent(game)) match.load(game)
     fromAddress = true
   }
 } catch (e) {

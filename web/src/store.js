@@ -73,17 +73,20 @@ export class GameStore {
     this.drawList()
   }
 
-  // Brings back a record: true when it could be read.
-  open(r) {
+  // Brings back a record: true when it could be read. With `shown` (a game of the page's address),
+  // only a finished game whose tree has that line, shown where the address shows it.
+  open(r, shown = null) {
     try {
       const { game, headers } = pgnToGame(r.pgn)
-      if (r.result) {
-        game.declared = r.result
+      if (r.result) game.declared = r.result
+      if (shown && !this.follow(game, r, shown)) return false
+      if (!shown) {
         game.result = game.judge()
+        game.show(game.moves.length)
       }
-      game.show(game.moves.length)
       const keep = {}
-      if (headers.Chess960Start) keep.Chess960Start = headers.Chess960Start
+      // The date the game was played, not the day it is copied.
+      for (const k of ["Chess960Start", "Date"]) if (headers[k]) keep[k] = headers[k]
       this.match.restore({ id: r.id, game, headers: keep, human: r.human, terms: r.terms, over: r.over, clocks: r.clocks })
       return true
     } catch {
@@ -91,11 +94,27 @@ export class GameStore {
     }
   }
 
-  // The game on the board before the reload, when there was one: true when it came back.
-  reopenCurrent() {
+  // Follows in `game` (record r's) the line of the game `shown`: false when it is another game.
+  follow(game, r, shown) {
+    if (!r.over || game.startFen !== shown.startFen || game.chess960 !== shown.chess960) return false
+    let n = game.root
+    for (const move of shown.moves) {
+      n = n.children.find((c) => c.move.uci === move.uci)
+      if (!n) return false
+    }
+    game.select(n)
+    if (shown.declared && shown.declared.result !== game.result?.result) return false
+    game.show(shown.view)
+    return true
+  }
+
+  // The game on the board before the reload, when there was one: true when it came back. With
+  // `shown`, the game of the page's address: a finished game against Vorn keeps its players and
+  // terms when its own address is reloaded.
+  reopenCurrent(shown = null) {
     const id = read(CURRENT, null)
     const r = id && read(GAMES, []).find((g) => g.id === id)
-    return Boolean(r) && this.open(r)
+    return Boolean(r) && this.open(r, shown)
   }
 
   drawList() {

@@ -5,7 +5,7 @@ import { test } from "node:test"
 import assert from "node:assert/strict"
 import {
   siteForTests, openPage, moveList, waitPlies, newGame, typeMove, statusText, setFen,
-  lowestLevel, confirmed, clockMs, shot,
+  lowestLevel, confirmed, clockMs, shot, exportedPgn,
 } from "./harness.mjs"
 
 let page, problems
@@ -113,6 +113,10 @@ test("a finished game brought back says how it ended: after a reload (its addres
   await page.waitForSelector("#result-box[open]")
   const ended = "0-1 — White resigned"
   assert.equal(await statusText(page), ended)
+  const players = async () => [await page.locator("#clock-top .who").textContent(), await page.locator("#clock-bottom .who").textContent()]
+  const tags = async () => (await exportedPgn(page)).split("\n").filter((l) => l.startsWith("["))
+  const before = { players: await players(), tags: await tags() }
+  assert.ok(before.tags.includes('[Termination "normal"]') && before.tags.includes('[Result "0-1"]'), before.tags.join(" "))
   // A finished game is in the page's address, which a reload opens.
   assert.match(await page.evaluate(() => location.hash), /result=0-1&reason=White\+resigned/)
   await page.reload()
@@ -120,6 +124,8 @@ test("a finished game brought back says how it ended: after a reload (its addres
   assert.equal(await statusText(page), ended)
   assert.equal(await page.getAttribute("body", "data-result"), "0-1")
   assert.equal(await page.isEnabled("#review"), true, "it can be reviewed once the engine is up")
+  assert.deepEqual(await players(), before.players, "the same players, Vorn at the same level")
+  assert.deepEqual(await tags(), before.tags, "the PGN has the same headers")
   await shot(page, "finished-game.png")
   await page.click("#last-games summary")
   await page.locator("#last-games-list button").first().click()
