@@ -34,7 +34,10 @@ export class GameView {
       const el = $(id)
       const name = !opponent ? "" : color === human ? " (you)" : ` (Vorn, ${levelLabel(terms.level)})`
       el.querySelector(".who").textContent = (color === "w" ? "White" : "Black") + name
-      el.querySelector(".time").textContent = formatClock(clocks.value(color))
+      const time = el.querySelector(".time")
+      time.textContent = formatClock(clocks.value(color))
+      // A free board has no clock: a time standing at nought would read as a flag fall.
+      time.hidden = !opponent
       el.dataset.ms = clocks.value(color).toFixed(1)
       el.classList.toggle("running", clocks.running === color)
       el.classList.toggle("low", clocks.countdown && clocks.value(color) < LOW_TIME_MS && !this.match.game.result)

@@ -62,6 +62,18 @@ test("a loaded mate or stalemate is over, and says how", T, async () => {
   }
 })
 
+test("a free board has no clock: times are shown in a game against Vorn only", T, async () => {
+  const times = () => page.$$eval(".clock .time", (ts) => ts.map((t) => (t.checkVisibility() ? t.textContent : "")))
+  await liveGame()
+  for (const t of await times()) assert.match(t, /^\d+:\d\d/, "a game against Vorn shows its clocks")
+  await confirmed(page, () => setFen(page, "4k3/8/8/8/8/8/8/R3K3 w Q - 0 1"))
+  assert.deepEqual(await times(), ["", ""], "no time shown on the free board of a FEN")
+  await loadPgn(page, "1. e4 e5 2. Nf3 *")
+  assert.deepEqual(await times(), ["", ""], "nor on a loaded game's")
+  await typeMove(page, "Nc3")
+  assert.deepEqual(await times(), ["", ""], "nor after a move there")
+})
+
 test("a finished game loaded can be explored: a move at an earlier ply starts a variation", T, async () => {
   const pgn = `[Event "T"]\n[Result "1-0"]\n\n1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0\n`
   await loadPgn(page, pgn)
