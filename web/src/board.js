@@ -33,6 +33,13 @@ export class BoardView {
         { class: Accessibility, props: { language: "en", keyboardMoveInput: true, movePieceForm: false, piecesAsList: false, brailleNotationInAlt: false } },
       ],
     })
+    // cm-chessboard redraws all its pieces when the board changes size, even in the middle of an
+    // animation, whose pieces are then gone (it warns of each one). The board changes size when the
+    // evaluation bar comes or goes, which may be while it turns (a game from an analysed
+    // position): a new size is taken between the animations.
+    const view = this.board.view
+    const resize = view.handleResize.bind(view)
+    view.handleResize = () => this.board.positionAnimationsQueue.enqueue(async () => resize())
     // The keyboard cursor is for the keyboard: a board focused by a click or a touch gives the
     // focus back, so that the arrow keys go on stepping through the game.
     let pointer = false

@@ -5,7 +5,7 @@ import assert from "node:assert/strict"
 import { Chess } from "chess.js"
 import {
   siteForTests, openPage, dragSquare, boardPieces, chessPieces, moveList, waitPlies, newGame, typeMove,
-  statusText, errorsShown, lowestLevel, confirmed, exportedPgn, clockMs,
+  statusText, errorsShown, lowestLevel, confirmed, exportedPgn, clockMs, loadPgn,
 } from "./harness.mjs"
 
 let page, problems
@@ -102,6 +102,28 @@ test("as Black, New game and Flip pressed in quick succession turn the board wit
   await dragSquare(page, chess.moves({ verbose: true })[0].from, chess.moves({ verbose: true })[0].to)
   await waitPlies(page, 3)
   assert.deepEqual(problems.warnings, [])
+})
+
+test("Play Vorn from here while analysing, Black to move: the analysis goes off and the board turns without a warning", T, async () => {
+  // The game of the test before is on: the page asks before replacing it.
+  await confirmed(page, () => loadPgn(page, "1. e4 e5 2. Nf3 *"))
+  await page.click('#move-list .move[data-ply="3"]')
+  // The board shows White's side until the game starts.
+  if ((await page.getAttribute("#clock-bottom", "data-color")) === "b") await page.click("#flip")
+  await page.waitForSelector('#clock-bottom[data-color="w"]')
+  await page.check("#analyse")
+  await page.waitForSelector("#analysis .line", { timeout: 30000 })
+  const seen = problems.warnings.length
+  await page.click("#play-from-here")
+  const chess = new Chess()
+  for (const move of ["e4", "e5", "Nf3"]) chess.move(move)
+  assert.deepEqual(await boardPieces(page), chessPieces(chess), "the position is kept")
+  const a1 = await page.locator('#board rect[data-square="a1"]').boundingBox()
+  const h8 = await page.locator('#board rect[data-square="h8"]').boundingBox()
+  assert.ok(a1.y < h8.y, "the board is turned for Black")
+  assert.equal(await page.isChecked("#analyse"), false)
+  assert.match(await statusText(page), /^Your move \(Black\)/)
+  assert.deepEqual(problems.warnings.slice(seen), [])
 })
 
 test("no console error or warning and no request leaving localhost", () => {

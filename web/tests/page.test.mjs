@@ -227,7 +227,8 @@ test("the page fits a phone's width", T, async () => {
   }
 })
 
-test("no console error and no request leaving localhost", () => {
+test("no console error or warning and no request leaving localhost", () => {
   assert.deepEqual(problems.errors, [])
+  assert.deepEqual(problems.warnings, [])
   assert.deepEqual(problems.foreign, [])
 })
