@@ -104,19 +104,23 @@ test("as Black, New game and Flip pressed in quick succession turn the board wit
   assert.deepEqual(problems.warnings, [])
 })
 
-test("Play Vorn from here while analysing, Black to move: the analysis goes off and the board turns without a warning", T, async () => {
+test("the evaluation bar coming or going while the board moves leaves no warning: a capture, a turn for a game from the analysis", T, async () => {
+  const chess = new Chess()
+  for (const move of ["e4", "d5", "exd5"]) chess.move(move)
   // The game of the test before is on: the page asks before replacing it.
-  await confirmed(page, () => loadPgn(page, "1. e4 e5 2. Nf3 *"))
-  await page.click('#move-list .move[data-ply="3"]')
+  await confirmed(page, () => loadPgn(page, "1. e4 d5 2. exd5 *"))
   // The board shows White's side until the game starts.
   if ((await page.getAttribute("#clock-bottom", "data-color")) === "b") await page.click("#flip")
   await page.waitForSelector('#clock-bottom[data-color="w"]')
+  const seen = problems.warnings.length
+  await page.click('#move-list .move[data-ply="2"]')
+  await boardPieces(page)
+  await page.click('#move-list .move[data-ply="3"]')
   await page.check("#analyse")
   await page.waitForSelector("#analysis .line", { timeout: 30000 })
-  const seen = problems.warnings.length
+  assert.deepEqual(await boardPieces(page), chessPieces(chess), "the capture is drawn")
+  // Black to move: the analysis goes off and the board turns.
   await page.click("#play-from-here")
-  const chess = new Chess()
-  for (const move of ["e4", "e5", "Nf3"]) chess.move(move)
   assert.deepEqual(await boardPieces(page), chessPieces(chess), "the position is kept")
   const a1 = await page.locator('#board rect[data-square="a1"]').boundingBox()
   const h8 = await page.locator('#board rect[data-square="h8"]').boundingBox()
