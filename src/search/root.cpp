@@ -35,7 +35,7 @@ void sort_root(MoveList& root) {
 
 void mate_finish(Worker& w) {
   halt_helpers(w);
-  publish_iteration(w);
+  publish_iteration(w, total_nodes(w));
   hold_until_released(*w.search);
   if (w.search->quit) return;
   publish_result(w, w.pv_lines[0].moves[0], w.pv_lines[0].moves[1]);
@@ -156,8 +156,9 @@ int iterate(Worker& w) {
   if (limit > MAX_DEPTH) limit = MAX_DEPTH;
   s.node_limit = limits.nodes;
   const StrengthPlan& plan = s.plan;
-  // The helpers sit a limited search out: their counts of the last search are not its own.
-  if (plan.alone) clear_helper_counts(s);
+  // The helpers' counts of the last search are not this one's (and a limited search, which
+  // they sit out, has none).
+  clear_helper_counts(s);
   // Below full strength Classic keeps the lines it chooses from.
   if (plan.weaker && !plan.strong && w.lines < STRENGTH_LINES) w.lines = STRENGTH_LINES;
   if (mode.begin) mode.begin(w);
@@ -170,12 +171,18 @@ int iterate(Worker& w) {
       mate_finish(w);
       return 1;
     }
+    // The helpers' nodes count against a node limit too, though the main worker sees
+    // them only when it polls: lines that would report more nodes than the limit were
+    // cut short by it. The lines report the count checked here.
+    const uint64_t nodes = total_nodes(w);
+    if (i > 1 && s.node_limit > 0 && nodes > uint64_t(s.node_limit) && nodes != w.stats.node_count)
+      reach_node_limit(w, 0);
     s.elapsed = now_ms() - s.start_time;
     trim_pv_lines(w);
     w.saved_best = w.pv_lines[0].moves[0];
     w.saved_ponder = w.pv_lines[0].moves[1];
     best->score = BEST_ROOT_SCORE;
-    publish_iteration(w);
+    publish_iteration(w, nodes);
     if (plan.weaker) {
       settle_lines(s.settled, w.pv_lines, w.lines);
       if (w.stats.node_count >= uint64_t(plan.level.nodes)) break;
@@ -212,8 +219,9 @@ void iterate_helper(Worker& w) {
 
 }  // namespace
 
-void publish_iteration(Worker& w) {
+void publish_iteration(Worker& w, uint64_t nodes) {
   trim_pv_lines(w);
+  w.reported_nodes = nodes;
   const Search& s = *w.search;
   if (s.hooks && s.hooks->iteration_done) s.hooks->iteration_done(s.front, w);
 }
@@ -280,7 +288,7 @@ int search_root(Worker& w) {
       choose_line(s.settled, s.plan.level, s.strength.random, w.pv_lines);
       // The lines settled were the last reported: they are reported again only when the
       // choice put another first.
-      if (w.pv_lines[0].moves[0] != s.settled.lines[0].moves[0]) publish_iteration(w);
+      if (w.pv_lines[0].moves[0] != s.settled.lines[0].moves[0]) publish_iteration(w, total_nodes(w));
       w.saved_best = w.pv_lines[0].moves[0];
       w.saved_ponder = w.pv_lines[0].moves[1];
     }

@@ -88,9 +88,10 @@ int quiescence(Worker& w, int alpha, int beta, int ply, int eval);
 int quiescence_leaf(Worker& w, int beta, int ply);
 
 // The reports of a search, through its hooks. An iteration's lines are trimmed first
-// (see trim_pv_lines); a result names only a legal best move, and a ponder move only
-// when it is legal after it; the statistics come only when the debug switch is on.
-void publish_iteration(Worker& w);
+// (see trim_pv_lines) and report `nodes`, the count they are final at; a result names
+// only a legal best move, and a ponder move only when it is legal after it; the
+// statistics come only when the debug switch is on.
+void publish_iteration(Worker& w, uint64_t nodes);
 void publish_result(Worker& w, Move best, Move ponder);
 void publish_statistics(const Worker& w);
 

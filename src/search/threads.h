@@ -32,7 +32,7 @@ void clear_helper_caches(Search& s);
 void start_helpers(Worker& main);
 void halt_helpers(Worker& main);
 
-// Forgets what the helpers published in the last search, for a search they sit out.
+// Forgets what the helpers published in the last search, before a new one begins.
 void clear_helper_counts(Search& s);
 // As last published while they run, exact once halted.
 uint64_t helper_nodes(const Search& s);

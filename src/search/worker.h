@@ -35,6 +35,7 @@ struct alignas(64) Worker : Evaluator {
   int id;          // 0: the main worker, which alone reads input, keeps time and reports
   uint64_t poll_mask;     // polls when its node count has these bits clear
   uint64_t other_nodes;   // the other workers' nodes, as last seen (the main worker's node limit)
+  uint64_t reported_nodes;  // every worker's nodes when the lines last published were final
   TranspositionTable* table;  // the shared table, through the search's record or a helper's own
   int iteration;
   uint64_t progress_count;  // the node count of the last progress report (main worker)

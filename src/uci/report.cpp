@@ -54,7 +54,7 @@ void report_iteration(Engine& e) {
     const PVLine& line = e.worker.pv_lines[k];
     if (line.moves[0] == NULL_MOVE) continue;  // never filled (fewer root moves than lines)
     LineBuffer out;
-    const unsigned long long nodes = total_nodes(e.worker);
+    const unsigned long long nodes = e.worker.reported_nodes;
     const long long time = e.search.elapsed;
     if (line.score < MATE_BOUND && line.score > -MATE_BOUND)
       out.add("info score %s %d depth %d nodes %llu time %lld ", bound_words[line.bound >= 0 && line.bound <= 2 ? line.bound : 0],

@@ -171,7 +171,7 @@ void thinking_line(Engine& e) {
   if (xs.nopost) return;
 
   std::printf("%3d %6d %10lld %10llu ", line.depth, xboard_score(line.score), (long long)(e.search.elapsed / 10),
-              (unsigned long long)total_nodes(e.worker));
+              (unsigned long long)e.worker.reported_nodes);
   int limit = MAX_PLY;
   int magnitude = std::abs(line.score);
   if (magnitude >= MATE_BOUND && MATE - magnitude < limit) limit = MATE - magnitude;

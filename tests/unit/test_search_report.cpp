@@ -15,6 +15,7 @@
 #include "uci/report.h"
 #include "xboard/xboard.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "support/fixtures.h"
 
 using namespace vorn;
@@ -247,7 +248,7 @@ TEST(IterationReport, ScoresMateDistancesAndBigCounts) {
     e.worker.pv_lines[0].depth = 7;
     e.worker.pv_lines[0].moves[0] = move(e, "e2e4");
     testing::internal::CaptureStdout();
-    publish_iteration(e.worker);
+    publish_iteration(e.worker, total_nodes(e.worker));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               std::string("info ") + c.shown + "depth 7 nodes 5000000000 time 1234 pv e2e4 \n");
   }
@@ -263,7 +264,7 @@ TEST(IterationReport, MultiPVAndUnfilledLines) {
     e.worker.pv_lines[k].moves[0] = move(e, firsts[k]);
   }
   testing::internal::CaptureStdout();
-  publish_iteration(e.worker);
+  publish_iteration(e.worker, total_nodes(e.worker));
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "info score cp 10 depth 2 nodes 0 time 0 multipv 1 pv e2e4 \n"
             "info score cp 9 depth 2 nodes 0 time 0 multipv 2 pv d2d4 \n");
@@ -277,7 +278,7 @@ TEST(IterationReport, LinesStopAtTheirFirstUnplayableMove) {
   Move line[4] = {e4, e5, e4, nf3};  // the second e2e4 is not playable there
   for (int i = 0; i < 4; ++i) e.worker.pv_lines[0].moves[i] = line[i];
   testing::internal::CaptureStdout();
-  publish_iteration(e.worker);
+  publish_iteration(e.worker, total_nodes(e.worker));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "info score cp 5 depth 4 nodes 0 time 0 pv e2e4 e7e5 \n");
   EXPECT_EQ(e.worker.pv_lines[0].moves[2], NULL_MOVE);
   EXPECT_EQ(e.worker.pv_lines[0].moves[3], NULL_MOVE);
@@ -325,7 +326,7 @@ TEST(IterationReport, LinesStopAfterTheMoveThatDrawsTheGame) {
     e.worker.pv_lines[0].depth = 5;
     set_line(e, c.line);
     testing::internal::CaptureStdout();
-    publish_iteration(e.worker);
+    publish_iteration(e.worker, total_nodes(e.worker));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               std::string("info score cp 0 depth 5 nodes 0 time 0 pv ") + c.printed + "\n")
         << c.fen << " " << c.history;
