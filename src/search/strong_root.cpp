@@ -18,7 +18,7 @@ constexpr int ASPIRATION_DEPTH = 4;
 
 // The soft limit as a share of the classic allocation (percent), and the hard limit as a
 // multiple of it. The soft limit is scaled by how many iterations the best move has held.
-constexpr int SOFT_PERCENT = 60;
+constexpr int SOFT_PERCENT = 90;
 constexpr int HARD_FACTOR = 3;
 constexpr int STABILITY_PERCENT[6] = {170, 125, 100, 85, 75, 65};
 
