@@ -28,11 +28,15 @@ constexpr int ROW_COUNT = int(sizeof LEVEL_ROWS / sizeof LEVEL_ROWS[0]);
 static_assert(LEVEL_ROWS[0].elo == ELO_MIN && LEVEL_ROWS[ROW_COUNT - 1].elo == CLASSIC_ELO_TOP);
 // The levels of the Strong search, from Classic's top to Strong's, searching one line. Its full
 // strength at 10 s + 0.1 s takes some 200000 to 1 M nodes a move; with four lines at full width a
-// budget of 1.06 M nodes measured only about 1830, with one line far fewer nodes play as well.
+// budget of 1.06 M nodes measured only about 1830, with one line far fewer nodes play as well:
+// at 2000, 70000 nodes measured about 2130 and 20000 about 1880. The rows beside it follow its
+// budget at some 110 Elo a doubling. Grown as the time to the power 0.9 the levels read some 120
+// higher at 60 s + 0.6 s than at 10 s + 0.1 s, hence a smaller power.
 constexpr LevelRow STRONG_ROWS[] = {
-    {CLASSIC_ELO_TOP, 25000, 6, 60, 90},
-    {2150, 200000, 3, 30, 90},
-    {ELO_MAX, 400000, 2, 20, 90},
+    {CLASSIC_ELO_TOP, 12500, 6, 60, 40},
+    {2000, 32000, 4, 45, 40},
+    {2150, 80000, 3, 30, 40},
+    {ELO_MAX, 400000, 2, 20, 40},
 };
 constexpr int STRONG_ROW_COUNT = int(sizeof STRONG_ROWS / sizeof STRONG_ROWS[0]);
 static_assert(STRONG_ROWS[0].elo == CLASSIC_ELO_TOP && STRONG_ROWS[STRONG_ROW_COUNT - 1].elo == ELO_MAX);

@@ -122,7 +122,7 @@ TEST(Strength, BudgetGrowsWithTheTimePerMove) {
       {1800, 3600000, PACE_RATIO_MAX},
       {1800, 2300, r60},
       {1400, 2300, std::pow(r60, 0.25)},
-      {2000, 2300, std::pow(r60, 0.9)},
+      {2000, 2300, std::pow(r60, 0.4)},
   };
   for (const Case& c : cases) {
     const LevelParameters level = level_parameters(c.elo);
