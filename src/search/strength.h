@@ -14,7 +14,7 @@ namespace vorn {
 // full strength plays it on one thread.
 constexpr int ELO_MIN = 1000;
 constexpr int CLASSIC_ELO_TOP = 1850;
-constexpr int ELO_MAX = 2200;
+constexpr int ELO_MAX = 2300;
 
 // Root moves whose scores a limited Classic search keeps, to choose among. Strong's levels keep
 // the lines asked for (one, in its aspiration window, unless MultiPV asks for more): lines at full

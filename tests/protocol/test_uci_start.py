@@ -17,7 +17,7 @@ IDENTIFICATION = [
     # The WebAssembly build searches on one thread.
     "option name Threads type spin default 1 min 1 max %d" % (1 if under_node() else 256),
     "option name UCI_LimitStrength type check default false",
-    "option name UCI_Elo type spin default 1850 min 1000 max 2200",
+    "option name UCI_Elo type spin default 1850 min 1000 max 2300",
     "option name Mode type combo default Classic var Classic var Strong",
     "uciok",
 ]

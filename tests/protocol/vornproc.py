@@ -424,7 +424,7 @@ XBOARD_FEATURES = [
     'feature option="Pawn_Info_Cache_MB -spin 1 1 %d"' % table_mb_max(),
     'feature option="Debug -check 0"',
     'feature option="UCI_LimitStrength -check 0"',
-    'feature option="UCI_Elo -spin 1850 1000 2200"',
+    'feature option="UCI_Elo -spin 1850 1000 2300"',
     'feature option="Mode -combo Classic /// Strong"',
     "feature done=1",
 ]
