@@ -33,6 +33,7 @@ constexpr bool USE_HISTORY_REDUCTION = true;
 constexpr bool USE_QS_SEE = true;
 constexpr bool USE_QS_DELTA = true;
 constexpr bool USE_MATE_DISTANCE = true;
+constexpr bool USE_TT_CUTOFFS = true;  // the table's bound ends the node (its move is used either way)
 // Off, the node is taken as never improving (the pruning and reductions of a worsening side).
 constexpr bool USE_IMPROVING = true;
 
@@ -114,7 +115,7 @@ int quiescence_strong(Worker& w, int alpha, int beta, int ply) {
     hash_move = tt_move(d);
     flag = tt_flag(d);
     value = tt_value_at(d, ply);
-    if (!PV && flag != TT_EMPTY && cuts(flag, value, alpha, beta)) return value;
+    if (USE_TT_CUTOFFS && !PV && flag != TT_EMPTY && cuts(flag, value, alpha, beta)) return value;
   }
 
   int best = -MATE, stand = NO_SCORE;
@@ -190,7 +191,8 @@ int search_strong(Worker& w, int alpha, int beta, int ply, int depth, bool cut_n
       tt_bound = tt_flag(d);
       tt_value = tt_value_at(d, ply);
       tt_depth_found = tt_depth(d);
-      if (!PV && tt_bound != TT_EMPTY && tt_depth_found >= depth && cuts(tt_bound, tt_value, alpha, beta)) {
+      if (USE_TT_CUTOFFS && !PV && tt_bound != TT_EMPTY && tt_depth_found >= depth &&
+          cuts(tt_bound, tt_value, alpha, beta)) {
         ++w.stats.tt_hit_count;
         return tt_value;
       }

@@ -12,6 +12,7 @@ namespace {
 // Each can be switched off alone, to measure what it gives.
 constexpr bool USE_CONTINUATION = true;  // the one- and two-ply continuation histories
 constexpr bool USE_COUNTER_MOVE = true;
+constexpr bool USE_BUTTERFLY = true;  // the from-to history of quiet moves
 
 // The king's square after castling, by the move word's right.
 int castling_target(Move m) {
@@ -51,7 +52,7 @@ int quiet_history(const Worker& w, int ply, Move m, int piece_to) {
   const StrongState& st = w.strong;
   const int side = w.pos.side;
   const int to = is_castling(m) ? castling_target(m) : move_to(m);
-  int h = st.butterfly[side][from_square(w.pos, m)][to];
+  int h = USE_BUTTERFLY ? st.butterfly[side][from_square(w.pos, m)][to] : 0;
   const int one = USE_CONTINUATION ? ply_record(w, ply - 1).piece_to : 0;
   const int two = USE_CONTINUATION ? ply_record(w, ply - 2).piece_to : 0;
   if (one) h += st.continuation[one][piece_to];
