@@ -19,6 +19,8 @@
 #                    plays Strong against Classic with DEV and BASE the same commit
 #   --elo0 E, --elo1 E  the SPRT's bounds (default 0 and 5)
 #   --no-sprt        play all the --games, without the SPRT (a measurement, not a test)
+#                    or a stopped test's continuation: tools/sprt_llr.py adds its pairs'
+#                    counts to the earlier ones' and gives the LLR of the whole
 # fastchess is $FASTCHESS, or the one on the PATH. The scratch directory is removed at the end.
 set -eu
 
